@@ -1,0 +1,263 @@
+#pragma once
+// The engine: owns the scene objects, runs the frame, keeps time, delayed calls,
+// routines and scenes. One engine is "current" at a time (the game's, or a test's).
+//
+// One frame (step), in order:
+//   1. awake/enable what was created since the last frame
+//   2. start what has not started, before its first update
+//   3. fixed steps: scaled time accumulated, then per step: fixed updates,
+//      systems' fixed step (physics step and its contact callbacks)
+//   4. updates, then systems' update (tweens)
+//   5. delayed calls and routine waits that are due
+//   6. late updates (followers, cameras), then systems' late update
+//   7. draw (systems' draw; client only)
+//   8. remove what was destroyed this frame
+//   9. finish a pending scene load
+//  10. end-of-frame listeners (the preference store persists here)
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/template.h"
+#include "engine/core/time.h"
+
+namespace eng {
+
+class PrefStore;
+
+// A platform facility driven by the frame (physics world, tweens, renderer).
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void fixedStep(float /*dt*/) {}
+  virtual void update(float /*dt*/) {}
+  virtual void lateUpdate(float /*dt*/) {}
+  virtual void draw() {}
+  virtual void beforeSceneUnload() {}
+  virtual void afterSceneLoad(int /*index*/) {}
+};
+
+struct SceneInfo {
+  std::string name;
+  std::function<void(Engine&)> build;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine that game code (statics, prefs, time) talks to.
+  static Engine& current();
+  static Engine* currentOrNull();
+  void makeCurrent();
+
+  // ---- objects
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  // Builds the template's tree as a new top-level object at a world position and
+  // rotation, then runs awake/enable on it before returning.
+  GameObject* instantiate(const Template& t, const Vec3& position, const Quat& rotation);
+  GameObject* instantiate(const Template& t);
+  void destroy(GameObject* obj, float delaySeconds = 0.f);
+  void destroy(Component* c);
+  // Keeps a top-level object (and its children) across scene loads.
+  void dontDestroyOnLoad(GameObject* obj);
+  // Runs awake/enable on every object created since the last call.
+  void awakePending();
+
+  GameObject* objectById(uint64_t id) const;
+  // The first object active in the hierarchy with that name, in hierarchy order.
+  GameObject* find(std::string_view name) const;
+  // Like find, but inactive objects too.
+  GameObject* findAny(std::string_view name) const;
+  // "a/b/c": the first name anywhere (inactive included, hierarchy order), the rest children.
+  GameObject* findPath(std::string_view path) const;
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // Depth-first hierarchy order over every live object.
+  void forEachObject(const std::function<void(GameObject*)>& fn) const;
+
+  template <class T>
+  T* findObjectOfType() const {
+    T* out = nullptr;
+    forEachObjectUntil([&](GameObject* o) {
+      if (!o->activeInHierarchy()) return false;
+      for (auto* t : o->getComponents<T>()) {
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+          if (!static_cast<Behaviour*>(t)->enabled()) continue;
+        }
+        out = t;
+        return true;
+      }
+      return false;
+    });
+    return out;
+  }
+  template <class T>
+  std::vector<T*> findObjectsOfType() const {
+    std::vector<T*> out;
+    forEachObject([&](GameObject* o) {
+      if (!o->activeInHierarchy()) return;
+      for (auto* t : o->getComponents<T>()) {
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+          if (!static_cast<Behaviour*>(t)->enabled()) continue;
+        }
+        out.push_back(t);
+      }
+    });
+    return out;
+  }
+  // First active (and enabled) component whose type name matches.
+  Component* findComponentByTypeName(std::string_view typeName) const;
+
+  // ---- scenes
+  void registerScene(int index, std::string name, std::function<void(Engine&)> build);
+  bool hasScene(int index) const;
+  // Single mode, at the end of the current (or, between frames, the next) frame.
+  void loadScene(int index);
+  // Now, outside a frame (the first scene, tests).
+  void loadSceneNow(int index);
+  int currentScene() const { return currentScene_; }
+  bool sceneLoadPending() const { return pendingScene_.has_value(); }
+  int addSceneLoadedListener(std::function<void(int)> fn);
+  int addEndOfFrameListener(std::function<void()> fn);
+  void removeListener(int handle);
+
+  // ---- the frame
+  void step(float unscaledDt = 1.f / 60.f);
+  void runFrames(int n, float unscaledDt = 1.f / 60.f);
+  // Runs frames until `seconds` of unscaled time have passed.
+  void runSeconds(float seconds, float unscaledDt = 1.f / 60.f);
+  TimeState& time() { return time_; }
+  const TimeState& time() const { return time_; }
+
+  // ---- systems
+  void addSystem(System* s);
+  void removeSystem(System* s);
+  template <class T>
+  T* system() const {
+    for (auto* s : systems_)
+      if (auto* t = dynamic_cast<T*>(s)) return t;
+    return nullptr;
+  }
+  // Systems the engine owns (created on demand by the facility that needs them).
+  template <class T>
+  T& ownedSystem() {
+    if (T* t = system<T>()) return *t;
+    auto p = std::make_unique<T>();
+    T* raw = p.get();
+    owned_.push_back(std::move(p));
+    addSystem(raw);
+    return *raw;
+  }
+
+  // ---- the preference store (set by the application or the test)
+  void setPrefs(PrefStore* store) { prefs_ = store; }
+  PrefStore& prefs() const;
+  bool hasPrefs() const { return prefs_ != nullptr; }
+
+  // ---- quitting (the game ends itself)
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // ---- contacts, delivered by the physics system
+  void dispatchContact(GameObject* receiver, const Contact& c, bool begin);
+
+  // Runs fn and turns any error into a log line naming `where`; false when it failed.
+  static bool guarded(const std::string& where, const std::function<void()>& fn);
+
+  // Internal to the core.
+  void scheduleInvoke(Behaviour* b, const std::string& method, double delay, double repeat);
+  void cancelInvokes(Behaviour* b, const std::string* method);
+  bool hasInvoke(const Behaviour* b, const std::string& method) const;
+  void scheduleRoutine(RoutineState* s, double delay, bool realtime);
+  void scheduleRoutineNextFrame(RoutineState* s);
+  void scheduleRoutineUntil(RoutineState* s, std::function<bool()> pred);
+  void resumeRoutine(const std::shared_ptr<RoutineState>& s);
+  void onActivationChanged(GameObject* obj, bool nowActive);
+  void behaviourEnabledChanged(Behaviour* b);
+  void registerRunning(Behaviour* b);
+  void unregisterRunning(Behaviour* b);
+  uint64_t frameCount() const { return time_.frameCount; }
+  size_t objectCount() const { return objects_.size(); }
+
+ private:
+  friend class GameObject;
+  void forEachObjectUntil(const std::function<bool(GameObject*)>& fn) const;
+  void bringToLife(GameObject* obj);
+  void activateTree(GameObject* obj);
+  void deactivateTree(GameObject* obj);
+  void enableBehaviour(Behaviour* b);
+  void disableBehaviour(Behaviour* b);
+  void runStarts();
+  void runDue();
+  void removeDestroyed();
+  void finalizeObject(GameObject* obj);
+  void performSceneLoad(int index);
+  void compact();
+  void markDestroyed(GameObject* obj);
+
+  struct Timed {
+    double due;
+    uint64_t seq;
+    bool operator>(const Timed& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+  };
+  struct InvokeEntry {
+    Ref<Behaviour> target;
+    std::string method;
+    double repeat = -1;
+    bool cancelled = false;
+  };
+  struct RoutineWait {
+    std::weak_ptr<RoutineState> state;
+    bool realtime = false;
+  };
+
+  std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<GameObject*> pendingAwake_;
+  std::vector<Behaviour*> pendingStart_;
+  std::vector<Behaviour*> lists_[3];  // update, fixed, late
+  bool listsDirty_[3] = {false, false, false};
+  std::vector<uint64_t> destroyQueue_;
+  std::vector<std::pair<double, Ref<GameObject>>> delayedDestroy_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+
+  std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>> timedQueue_;
+  std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>> realtimeQueue_;
+  std::unordered_map<uint64_t, InvokeEntry> invokes_;
+  std::unordered_map<uint64_t, RoutineWait> routineWaits_;
+  std::vector<std::weak_ptr<RoutineState>> nextFrame_;
+  std::vector<std::pair<std::weak_ptr<RoutineState>, std::function<bool()>>> untilWaits_;
+  uint64_t seq_ = 0;
+
+  std::map<int, SceneInfo> scenes_;
+  int currentScene_ = -1;
+  std::optional<int> pendingScene_;
+  bool loadingScene_ = false;
+  std::map<int, std::function<void(int)>> sceneLoadedListeners_;
+  std::map<int, std::function<void()>> endOfFrameListeners_;
+  int nextListener_ = 1;
+
+  std::vector<System*> systems_;
+  std::vector<std::unique_ptr<System>> owned_;
+  TimeState time_;
+  PrefStore* prefs_ = nullptr;
+  bool quitRequested_ = false;
+  bool inFrame_ = false;
+  bool tearingDown_ = false;
+  Engine* previous_ = nullptr;
+};
+
+// Shortcuts for game code, routed to the current engine.
+inline Engine& engine() { return Engine::current(); }
+inline TimeState& time() { return Engine::current().time(); }
+
+}  // namespace eng
