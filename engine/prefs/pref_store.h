@@ -1,0 +1,70 @@
+#pragma once
+// Integer preference store kept in one small text file (format: docs/prefs-format.md).
+//
+// Every write goes to a temp file in the same folder which is then renamed over the
+// old file, so a process killed at any moment leaves either the old or the new state.
+// A damaged file is salvaged line by line, a copy of it is kept beside it, and the
+// problems go to the log as error lines; nothing the file still holds is dropped.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+class PrefStore {
+ public:
+  // Loads `file` if it exists; the folder is created on the first write.
+  explicit PrefStore(std::filesystem::path file);
+
+  int32_t getInt(const std::string& key, int32_t fallback = 0) const;  // absent -> fallback
+  void setInt(const std::string& key, int32_t value);                  // creates the key if needed
+  bool hasKey(const std::string& key) const;
+  void deleteKey(const std::string& key);
+  void deleteAll();
+
+  // Writes the current state and fsyncs the file and its folder before returning, so
+  // it survives a power cut too. Returns false (after an error line) if it could not.
+  bool flush();
+  // Writes only if something changed since the last successful write; no fsync (a kill
+  // cannot tear the file, a power cut may lose what came after the last flush).
+  // Returns false only when a write was needed and failed; the data stays dirty.
+  bool persistIfDirty();
+
+  bool dirty() const { return dirty_; }
+  std::vector<std::pair<std::string, int32_t>> entries() const;  // sorted by key, byte order
+  const std::filesystem::path& path() const { return path_; }
+  // Number of times the file has been written successfully by this store.
+  uint64_t writeCount() const { return writeCount_; }
+
+  // $XDG_DATA_HOME/monster-arena, else ~/.local/share/monster-arena.
+  static std::filesystem::path defaultDataDir();
+  static constexpr const char* kFileName = "prefs.txt";
+  static constexpr const char* kHeader = "monster-arena prefs 1";
+
+  // Key escaping used by the file (and by log lines that quote a key).
+  static std::string escapeKey(const std::string& key);
+
+ private:
+  void load();
+  bool write(bool sync);
+  void keepDamagedCopy(const std::string& bytes, bool logFailure);
+  void moveUnreadableAside(const std::string& reason, bool logFailure);
+  std::filesystem::path freeDamagedName() const;
+
+  std::filesystem::path path_;
+  std::map<std::string, int32_t> values_;
+  bool dirty_ = false;
+  uint64_t writeCount_ = 0;
+  // A damaged file waiting for its kept copy, or an unreadable one waiting to be moved
+  // aside: until then the file is not replaced.
+  bool copyPending_ = false;
+  std::string pendingCopy_;
+  bool asidePending_ = false;
+  std::string unreadableReason_;
+  std::string lastWriteError_;  // last failure already logged; repeats stay quiet
+};
+
+}  // namespace eng
