@@ -310,8 +310,17 @@ void PrefStore::load() {
   std::optional<std::string> bytes = readAll(path_, err, missing);
   if (missing) return;  // a fresh install
   if (!bytes) {
+    // Never written over unread: it goes aside first, and the game starts from scratch.
     unreadableReason_ = errnoText(err);
-    moveUnreadableAside(unreadableReason_, true);
+    fs::path aside;
+    std::string error;
+    if (moveUnreadableAside(aside, error))
+      log::error("prefs file " + inQuotes(path_) + " cannot be read (" + unreadableReason_ + "); moved it aside as " +
+                 inQuotes(aside) + " and going on with an empty store");
+    else
+      log::error("prefs file " + inQuotes(path_) + " cannot be read (" + unreadableReason_ +
+                 ") and could not be moved aside as " + inQuotes(aside) + " (" + error +
+                 "); going on with an empty store, the file is left untouched");
     return;
   }
 
@@ -379,52 +388,43 @@ void PrefStore::load() {
 }
 
 void PrefStore::keepDamagedCopy(const std::string& bytes, bool logFailure) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (;;) {
     fs::path copy = freeDamagedName();
     // O_EXCL: an earlier kept copy is never overwritten.
     int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      pendingCopy_ = bytes;
-      copyPending_ = true;
-      if (logFailure)
-        log::error("prefs file " + inQuotes(path_) + ": could not keep a copy of the damaged file as " +
-                 inQuotes(copy) + " (" + errnoText(errno) + "); it will not be replaced until a copy is kept");
-      return;
-    }
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     int err = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
+    if (fd < 0 && err == EEXIST) continue;  // taken since we looked: try the next number
+    if (fd >= 0) {
+      bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+      err = errno;
+      if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+      }
+      if (ok) {
+        copyPending_ = false;
+        pendingCopy_ = std::string();
+        log::error("prefs file " + inQuotes(path_) + ": kept a copy of the damaged file as " + inQuotes(copy));
+        return;
+      }
       ::unlink(copy.c_str());
-      pendingCopy_ = bytes;
-      copyPending_ = true;
-      if (logFailure)
-        log::error("prefs file " + inQuotes(path_) + ": could not keep a copy of the damaged file as " +
-                 inQuotes(copy) + " (" + errnoText(err) + "); it will not be replaced until a copy is kept");
-      return;
     }
-    copyPending_ = false;
-    pendingCopy_ = std::string();
-    log::error("prefs file " + inQuotes(path_) + ": kept a copy of the damaged file as " + inQuotes(copy));
+    if (!copyPending_) pendingCopy_ = bytes;
+    copyPending_ = true;
+    if (logFailure)
+      log::error("prefs file " + inQuotes(path_) + ": could not keep a copy of the damaged file as " +
+                 inQuotes(copy) + " (" + errnoText(err) + "); it will not be replaced until a copy is kept");
     return;
   }
 }
 
-void PrefStore::moveUnreadableAside(const std::string& reason, bool logFailure) {
-  fs::path aside = freeDamagedName();
+bool PrefStore::moveUnreadableAside(fs::path& aside, std::string& error) {
+  aside = freeDamagedName();
   std::error_code ec;
   fs::rename(path_, aside, ec);
-  if (ec) {
-    asidePending_ = true;
-    if (logFailure)
-      log::error("prefs file " + inQuotes(path_) + " cannot be read (" + reason + ") and could not be moved aside as " +
-               inQuotes(aside) + " (" + ec.message() + "); going on with an empty store, the file is left untouched");
-    return;
-  }
-  asidePending_ = false;
-  log::error("prefs file " + inQuotes(path_) + " cannot be read (" + reason + "); moved it aside as " +
-             inQuotes(aside) + " and going on with an empty store");
+  asidePending_ = static_cast<bool>(ec);
+  error = ec.message();
+  return !ec;
 }
 
 bool PrefStore::write(bool sync) {
@@ -442,8 +442,12 @@ bool PrefStore::write(bool sync) {
     if (!fs::exists(fs::symlink_status(path_, ec))) {
       asidePending_ = false;  // gone: nothing left to protect
     } else {
-      moveUnreadableAside(unreadableReason_, false);
-      if (asidePending_) return fail("the unreadable file could not be moved aside");
+      fs::path aside;
+      std::string error;
+      if (!moveUnreadableAside(aside, error))
+        return fail("the unreadable file could not be moved aside as " + inQuotes(aside) + " (" + error + ")");
+      log::error("prefs file " + inQuotes(path_) + " (unreadable: " + unreadableReason_ + ") moved aside as " +
+                 inQuotes(aside));
     }
   }
   if (copyPending_) {

@@ -51,7 +51,7 @@ class PrefStore {
   void load();
   bool write(bool sync);
   void keepDamagedCopy(const std::string& bytes, bool logFailure);
-  void moveUnreadableAside(const std::string& reason, bool logFailure);
+  bool moveUnreadableAside(std::filesystem::path& aside, std::string& error);
   std::filesystem::path freeDamagedName() const;
 
   std::filesystem::path path_;
