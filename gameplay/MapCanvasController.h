@@ -5,6 +5,8 @@
 // the rest of the radar behaviours and extend this class.
 #include "engine/core/object.h"
 
+namespace gameplay {
+
 class MapCanvasController : public eng::Behaviour {
  public:
   // Centre of the radar and source of its heading; the mission controller sets it.
@@ -12,3 +14,5 @@ class MapCanvasController : public eng::Behaviour {
 
   void publish(eng::Publisher& p) override { p.field("playerTransform", playerTransform); }
 };
+
+}  // namespace gameplay
