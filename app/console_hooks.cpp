@@ -1,0 +1,39 @@
+#include "app/console_hooks.h"
+
+#include <map>
+
+#include "engine/core/engine.h"
+#include "hostbridge/run_setup.h"
+
+namespace app::hooks {
+
+namespace {
+std::map<std::string, float> g_axes;  // until the input system lands
+}
+
+void beforeScenes(eng::Engine& e, const Options& o, std::function<void(const std::string&)>) {
+  hostbridge::setUpDesktopRun(e, o.host);
+}
+
+void afterRun() { hostbridge::tearDownDesktopRun(); }
+
+bool click(eng::GameObject*, std::string& why) {
+  why = "(no button)";
+  return false;
+}
+bool text(eng::GameObject*, std::string&) { return false; }
+bool value(eng::GameObject*, double&) { return false; }
+bool enabled(eng::GameObject* o, bool& out) {
+  for (auto& c : o->components())
+    if (auto* b = dynamic_cast<eng::Behaviour*>(c.get())) {
+      out = b->enabled();
+      return true;
+    }
+  return false;
+}
+
+float getAxis(eng::Engine&, const std::string& name) { return g_axes[name]; }
+void setAxis(eng::Engine&, const std::string& name, float v) { g_axes[name] = v; }
+void pressBack(eng::Engine&) {}
+
+}  // namespace app::hooks

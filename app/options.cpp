@@ -1,0 +1,103 @@
+#include "app/options.h"
+
+#include <charconv>
+
+#include "engine/prefs/pref_store.h"
+
+namespace app {
+
+namespace {
+bool parseInt(const std::string& s, int& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string helpText() {
+  return "Usage: monster-arena [OPTIONS]\n"
+         "\n"
+         "Plays Monster Arena. Until the desktop window lands, the game runs its\n"
+         "automation console on standard input.\n"
+         "\n"
+         "Options:\n"
+         "  --headless          run without a window: the automation console\n"
+         "  --script FILE       read console commands from FILE (default: standard input)\n"
+         "  --data-dir DIR      keep the saved progress in DIR\n"
+         "                      (default: $XDG_DATA_HOME/monster-arena, else ~/.local/share/monster-arena)\n"
+         "  --scene N           build scene N at start (0 menu, 1 arena; default 0)\n"
+         "  --autoplay          a bot drives the player's truck in the arena\n"
+         "  --channel TEXT      the distribution channel the simulated host reports\n"
+         "  --no-host           run with no host activity at all\n"
+         "  --demo              run the host bridge in demo mode (no host calls)\n"
+         "  --ads manual|auto   manual: the simulated host answers nothing by itself (default);\n"
+         "                      auto: it shows, completes and closes adverts like a real host\n"
+         "  --help              print this help and exit\n"
+         "\n"
+         "The console's commands are described in docs/console.md.\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = a + " needs " + what;
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--script") {
+      auto* v = value("a file");
+      if (!v) return std::nullopt;
+      o.script = *v;
+    } else if (a == "--data-dir") {
+      auto* v = value("a folder");
+      if (!v) return std::nullopt;
+      o.dataDir = *v;
+    } else if (a == "--scene") {
+      auto* v = value("a scene index");
+      if (!v) return std::nullopt;
+      if (!parseInt(*v, o.scene) || o.scene < 0) {
+        error = "--scene needs a scene index, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--channel") {
+      auto* v = value("a channel name");
+      if (!v) return std::nullopt;
+      o.host.channel = *v;
+    } else if (a == "--no-host") {
+      o.host.noHost = true;
+    } else if (a == "--demo") {
+      o.host.demo = true;
+    } else if (a == "--ads") {
+      auto* v = value("manual or auto");
+      if (!v) return std::nullopt;
+      if (*v == "manual") {
+        o.host.autoAds = false;
+      } else if (*v == "auto") {
+        o.host.autoAds = true;
+      } else {
+        error = "--ads takes manual or auto, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option \"" + a + "\" (see --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+std::filesystem::path prefsFile(const Options& o) {
+  auto dir = o.dataDir ? *o.dataDir : eng::PrefStore::defaultDataDir();
+  return dir / eng::PrefStore::kFileName;
+}
+
+}  // namespace app

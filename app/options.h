@@ -1,0 +1,29 @@
+#pragma once
+// Command-line options of the game binary (the game and its automation console).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostbridge/run_setup.h"
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  std::optional<std::string> script;              // --script FILE; standard input otherwise
+  std::optional<std::filesystem::path> dataDir;   // --data-dir DIR
+  int scene = 0;                                  // --scene N
+  bool autoplay = false;                          // --autoplay
+  hostbridge::RunSetup host;                      // --channel, --no-host, --demo, --ads
+};
+
+// Returns the options, or nothing with `error` set.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string helpText();
+
+// Where the preference file lives for these options.
+std::filesystem::path prefsFile(const Options& o);
+
+}  // namespace app
