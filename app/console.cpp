@@ -102,6 +102,7 @@ struct Console::Impl {
   bool started = false;
   bool ended = false;
   std::vector<std::string> pending;  // lines produced while a command runs
+  std::function<void(Engine&)> extraScenes;
 };
 
 Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err), impl_(std::make_unique<Impl>()) {}
@@ -125,6 +126,7 @@ void Console::start(const Options& options) {
   I.sceneListener = I.engine->addSceneLoadedListener([this](int index) { emit("scene loaded " + std::to_string(index)); });
   hooks::beforeScenes(*I.engine, options, [this](const std::string& line) { emit(line); });
   content::registerScenes(*I.engine);
+  if (I.extraScenes) I.extraScenes(*I.engine);
   I.started = true;
   if (!I.engine->hasScene(options.scene)) throw ConsoleError("there is no scene " + std::to_string(options.scene));
   I.engine->loadSceneNow(options.scene);
@@ -148,6 +150,8 @@ void Console::shutdown() {
   I.pending.clear();
   out_.flush();
 }
+
+void Console::setExtraScenes(std::function<void(Engine&)> registrar) { impl_->extraScenes = std::move(registrar); }
 
 Engine& Console::engine() { return *impl_->engine; }
 eng::PrefStore& Console::prefs() { return *impl_->prefs; }

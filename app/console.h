@@ -1,6 +1,7 @@
 #pragma once
 // The automation console: the game run headless, driven by one command per
 // line, answering with an ordered transcript. See docs/console.md.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <stdexcept>
@@ -32,6 +33,8 @@ class Console {
 
   // Builds the store, the host stand-in and the scenes, then the start scene.
   void start(const Options& options);
+  // Registers more scenes after the game's own (test fixtures); call before start.
+  void setExtraScenes(std::function<void(eng::Engine&)> registrar);
   // Runs the script to its end; returns the exit status (0, or 2 after a console error).
   int run(std::istream& script);
   // One command. Returns false when the console ends (quit, or the game ended itself).

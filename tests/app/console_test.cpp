@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/console.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "tests/support/fixtures.h"
+
+extern char** environ;
+
+namespace {
+
+using testing_support::TempDir;
+
+struct Probe : eng::Behaviour {
+  int hits = 0;
+  std::string lastText;
+  eng::Ref<eng::GameObject> target;
+  std::vector<int> numbers{1, 2, 3};
+  void Hit() { ++hits; }
+  void Say(const std::string& s) {
+    lastText = s;
+    eng::log::info("said " + s);
+  }
+  void Add(int v) { hits += v; }
+  void Point(eng::GameObject* o) { target = o; }
+  void Warn() { eng::log::warning("careful"); }
+  void Break() {
+    eng::Ref<eng::GameObject> none;
+    none->setActive(false);
+  }
+  void publish(eng::Publisher& p) override {
+    p.handler("Hit", this, &Probe::Hit);
+    p.handler("Say", this, &Probe::Say);
+    p.handler("Add", this, &Probe::Add);
+    p.handler("Point", this, &Probe::Point);
+    p.handler("Warn", this, &Probe::Warn);
+    p.handler("Break", this, &Probe::Break);
+    p.field("hits", hits);
+    p.field("lastText", lastText);
+    p.field("target", target);
+    p.field("numbers", numbers);
+  }
+};
+
+void fixtureScene(eng::Engine& e) {
+  e.registerScene(7, "fixture", [](eng::Engine& en) {
+    auto* root = en.createObject("Root");
+    root->addComponent<Probe>();
+    auto* panel = en.createObject("Panel", root);
+    en.createObject("Player Health", panel);
+    auto* hidden = en.createObject("Hidden", root);
+    hidden->setActive(false);
+    panel->setPosition({1.5f, 0.f, -2.f});
+  });
+}
+
+struct Run {
+  std::string out, err;
+  int status = 0;
+};
+
+Run runScript(const std::string& script, const TempDir& dir) {
+  std::ostringstream out, err;
+  app::Options o;
+  o.headless = true;
+  o.dataDir = dir.path();
+  o.scene = 7;
+  Run r;
+  {
+    app::Console c(out, err);
+    c.setExtraScenes(fixtureScene);
+    c.start(o);
+    std::istringstream in(script);
+    r.status = c.run(in);
+    c.shutdown();
+  }
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+std::vector<std::string> lines(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  std::string l;
+  while (std::getline(in, l)) out.push_back(l);
+  return out;
+}
+
+TEST(Console, TranscriptFormsInOrder) {
+  TempDir dir;
+  auto r = runScript(
+      "# a comment line\n"
+      "call Root Say hello there\n"
+      "call Probe Add 5\n"
+      "call Root Point Panel/Player Health\n"
+      "call Root Warn\n"
+      "call Root Break\n"
+      "send Root Say {\"param\":\"16\"}\n"
+      "setpref MS 3\n"
+      "setpref Coins -7\n"
+      "delpref Coins\n"
+      "prefs\n"
+      "active Hidden\n"
+      "active Panel/Player Health\n"
+      "where Panel\n"
+      "place Panel 2 0 4 90\n"
+      "where Panel\n"
+      "timescale\n"
+      "scene\n"
+      "frames 3   # trailing comment\n"
+      "wait 0.5\n"
+      "inspect Probe\n"
+      "axis Thruster 1\n"
+      "axis Thruster\n"
+      "quit\n"
+      "frames 1\n",
+      dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  auto L = lines(r.out);
+  std::vector<std::string> want = {
+      "scene loaded 7",
+      "log info said hello there",
+      "log warning careful",
+  };
+  ASSERT_GE(L.size(), 3u);
+  EXPECT_EQ(L[0], want[0]);
+  EXPECT_EQ(L[1], want[1]);
+  EXPECT_EQ(L[2], want[2]);
+  auto has = [&](const std::string& s) { return std::find(L.begin(), L.end(), s) != L.end(); };
+  EXPECT_TRUE(has("log info said {\"param\":\"16\"}"));
+  EXPECT_TRUE(has("pref MS 3"));
+  EXPECT_FALSE(has("pref Coins -7"));
+  EXPECT_TRUE(has("prefs end"));
+  EXPECT_TRUE(has("active Hidden 0"));
+  EXPECT_TRUE(has("active Panel/Player Health 1"));
+  EXPECT_TRUE(has("where Panel 1.5 0 -2 0"));
+  EXPECT_TRUE(has("where Panel 2 0 4 90"));
+  EXPECT_TRUE(has("timescale 1"));
+  EXPECT_TRUE(has("scene 7"));
+  EXPECT_TRUE(has("axis Thruster 1"));
+  // The missing reference is an error line and the console goes on.
+  bool brokeLogged = false;
+  for (auto& l : L)
+    if (l.rfind("log error MissingReference", 0) == 0) brokeLogged = true;
+  EXPECT_TRUE(brokeLogged);
+  // inspect: text in JSON quotes, arrays with commas, references as #ID.
+  std::string inspect;
+  for (auto& l : L)
+    if (l.rfind("inspect Probe ", 0) == 0) inspect = l;
+  EXPECT_NE(inspect.find("hits=5"), std::string::npos) << inspect;
+  EXPECT_NE(inspect.find("lastText=\"{\\\"param\\\":\\\"16\\\"}\""), std::string::npos) << inspect;
+  EXPECT_NE(inspect.find("numbers=[1,2,3]"), std::string::npos) << inspect;
+  EXPECT_NE(inspect.find("target=#"), std::string::npos) << inspect;
+  // Nothing after quit ran.
+  EXPECT_EQ(L.back(), "axis Thruster 1");
+  // The store on disk holds what the script wrote.
+  eng::PrefStore reopened(dir.path() / eng::PrefStore::kFileName);
+  EXPECT_EQ(reopened.getInt("MS"), 3);
+  EXPECT_FALSE(reopened.hasKey("Coins"));
+}
+
+TEST(Console, TreeListsDepthIdActiveAndName) {
+  TempDir dir;
+  auto r = runScript("tree Root\n", dir);
+  auto L = lines(r.out);
+  ASSERT_GE(L.size(), 6u);
+  EXPECT_EQ(L.back(), "tree end");
+  EXPECT_EQ(L[1].rfind("tree 0 #", 0), 0u);
+  EXPECT_NE(L[1].find(" 1 Root"), std::string::npos);
+  EXPECT_NE(L[3].find(" 1 Player Health"), std::string::npos);
+  EXPECT_EQ(L[3].rfind("tree 2 #", 0), 0u);
+  EXPECT_NE(L[4].find(" 0 Hidden"), std::string::npos);
+  // An id from the tree addresses the object, within the same run.
+  std::ostringstream out, err;
+  app::Options o;
+  o.dataDir = dir.path();
+  o.scene = 7;
+  app::Console c(out, err);
+  c.setExtraScenes(fixtureScene);
+  c.start(o);
+  std::istringstream in1("tree Root\n");
+  c.run(in1);
+  auto L1 = lines(out.str());
+  std::string id = L1[4].substr(7, L1[4].find(' ', 7) - 7);
+  std::istringstream in2("active " + id + "\nactive " + id + "/Nope\n");
+  EXPECT_EQ(c.run(in2), 2);
+  EXPECT_NE(out.str().find("active " + id + " 0"), std::string::npos) << out.str();
+}
+
+TEST(Console, MalformedCommandsStopWithStatusTwoAndKeepTheTranscript) {
+  struct Case {
+    const char* line;
+    const char* why;
+  } cases[] = {
+      {"frames x", "integer"},
+      {"frames", "one count"},
+      {"active Nowhere", "no object"},
+      {"inspect NoSuchType", "no object or active behaviour type"},
+      {"call Root NoSuchHandler", "publishes"},
+      {"call Probe Add twelve", "32-bit integer"},
+      {"send Nobody Say hi", "no object named"},
+      {"load 42", "no scene"},
+      {"jump", "unknown command"},
+      {"place Panel 1 2", "place takes"},
+      {"velocity Panel 1 2 3", "no body"},
+  };
+  for (auto& c : cases) {
+    TempDir dir;
+    auto r = runScript(std::string("scene\n") + c.line + "\nscene\n", dir);
+    EXPECT_EQ(r.status, 2) << c.line;
+    EXPECT_EQ(r.err.rfind(std::string("console error ") + c.line + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    auto L = lines(r.out);
+    EXPECT_EQ(std::count(L.begin(), L.end(), "scene 7"), 1) << c.line;  // before, not after
+  }
+}
+
+// The real binary: options, exit codes, the script file, the store folder.
+int spawn(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(ConsoleBinary, HelpScriptAndExitStatus) {
+  TempDir dir;
+  auto out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
+  ASSERT_EQ(spawn({MA_GAME_BINARY, "--help"}, out, err), 0);
+  for (const char* opt : {"--headless", "--script", "--data-dir", "--scene", "--autoplay", "--channel", "--no-host",
+                          "--demo", "--ads", "--help"})
+    EXPECT_NE(slurp(out).find(opt), std::string::npos) << opt;
+  EXPECT_EQ(spawn({MA_GAME_BINARY, "--bogus"}, out, err), 2);
+
+  auto script = dir.path() / "s.txt";
+  std::ofstream(script) << "setpref VS 2\nscene\nprefs\n";
+  auto data = dir.path() / "data";
+  ASSERT_EQ(spawn({MA_GAME_BINARY, "--headless", "--data-dir", data.string(), "--script", script.string()}, out, err), 0)
+      << slurp(err);
+  std::string o = slurp(out);
+  EXPECT_NE(o.find("scene 0"), std::string::npos) << o;
+  EXPECT_NE(o.find("pref VS 2"), std::string::npos) << o;
+  EXPECT_TRUE(std::filesystem::exists(data / eng::PrefStore::kFileName));
+
+  std::ofstream(script) << "scene\nnonsense\nscene\n";
+  EXPECT_EQ(spawn({MA_GAME_BINARY, "--headless", "--data-dir", data.string(), "--script", script.string()}, out, err), 2);
+  EXPECT_NE(slurp(err).find("console error nonsense: "), std::string::npos);
+}
+
+}  // namespace
