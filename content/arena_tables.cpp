@@ -1,0 +1,271 @@
+#include "content/arena_tables.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "gameplay/mission_lineups.h"
+#include "progress/progress.h"
+
+namespace content {
+
+namespace {
+
+using nlohmann::json;
+
+const char* kindOf(const json& j) {
+  switch (j.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "a boolean";
+    case json::value_t::string: return "a string";
+    case json::value_t::array: return "an array";
+    case json::value_t::object: return "an object";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "an integer";
+    case json::value_t::number_float: return "a number";
+    default: return "something else";
+  }
+}
+
+// One JSON value with the file and the field path it came from, so that every
+// complaint names both.
+class Field {
+ public:
+  Field(const std::string& file, std::string path, const json& j) : file_(file), path_(std::move(path)), j_(j) {}
+
+  [[noreturn]] void fail(const std::string& what) const {
+    throw DataError(file_ + ": " + (path_.empty() ? std::string("top level") : path_) + ": " + what);
+  }
+
+  // An object's member; every member must be asked for, or end() complains.
+  Field operator[](const char* key) {
+    object();
+    asked_.insert(key);
+    auto it = j_.find(key);
+    if (it == j_.end()) fail(std::string("missing field \"") + key + "\"");
+    return Field(file_, path_.empty() ? key : path_ + "." + key, *it);
+  }
+  // Call once every member was read: a member nobody asked for is a typo.
+  void end() const {
+    for (auto& [k, v] : j_.items())
+      if (!asked_.count(k)) fail("unknown field \"" + k + "\"");
+  }
+
+  std::vector<Field> array(size_t exactly) const {
+    if (!j_.is_array()) fail(std::string("expected an array, found ") + kindOf(j_));
+    if (exactly != kAny && j_.size() != exactly)
+      fail("expected " + std::to_string(exactly) + " entries, found " + std::to_string(j_.size()));
+    std::vector<Field> out;
+    for (size_t i = 0; i < j_.size(); ++i) out.emplace_back(file_, path_ + "[" + std::to_string(i) + "]", j_[i]);
+    return out;
+  }
+
+  float number() const {
+    if (!j_.is_number()) fail(std::string("expected a number, found ") + kindOf(j_));
+    double v = j_.get<double>();
+    if (!std::isfinite(static_cast<float>(v))) fail("number out of range");
+    return static_cast<float>(v);
+  }
+  float number(float min, float max) const {
+    float v = number();
+    if (v < min || v > max) fail("expected a number from " + num(min) + " to " + num(max) + ", found " + num(v));
+    return v;
+  }
+  int integer(int min, int max) const {
+    if (!j_.is_number_integer()) fail(std::string("expected an integer, found ") + kindOf(j_));
+    long long v = j_.get<long long>();
+    if (v < min || v > max)
+      fail("expected an integer from " + std::to_string(min) + " to " + std::to_string(max) + ", found " +
+           std::to_string(v));
+    return static_cast<int>(v);
+  }
+  std::string text() const {
+    if (!j_.is_string()) fail(std::string("expected a string, found ") + kindOf(j_));
+    return j_.get<std::string>();
+  }
+  std::string nonEmptyText() const {
+    std::string s = text();
+    if (s.empty()) fail("expected a non-empty string");
+    return s;
+  }
+  eng::Vec3 vec3() const {
+    auto a = array(3);
+    return {a[0].number(), a[1].number(), a[2].number()};
+  }
+  eng::Vec3 positiveVec3() const {
+    eng::Vec3 v = vec3();
+    if (!(v.x > 0 && v.y > 0 && v.z > 0)) fail("expected three numbers above 0");
+    return v;
+  }
+  eng::Vec4 colour() const {
+    auto a = array(kAny);
+    if (a.size() != 3 && a.size() != 4) fail("expected 3 or 4 entries (red, green, blue[, alpha]), found " +
+                                             std::to_string(a.size()));
+    eng::Vec4 c{1.f};
+    for (size_t i = 0; i < a.size(); ++i) c[static_cast<int>(i)] = a[i].number(0.f, 1.f);
+    return c;
+  }
+
+  void object() const {
+    if (!j_.is_object()) fail(std::string("expected an object, found ") + kindOf(j_));
+  }
+
+  static constexpr size_t kAny = static_cast<size_t>(-1);
+
+ private:
+  static std::string num(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+  }
+  const std::string& file_;
+  std::string path_;
+  const json& j_;
+  std::set<std::string> asked_;
+};
+
+json readJson(const std::filesystem::path& file, const std::string& name) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw DataError(name + ": cannot be read");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    return json::parse(ss.str());
+  } catch (const json::parse_error& e) {
+    throw DataError(name + ": not valid JSON: " + e.what());
+  }
+}
+
+StartPoint startPoint(Field f) {
+  StartPoint s;
+  s.position = f["position"].vec3();
+  s.heading = f["heading"].number(-360.f, 360.f);
+  f.end();
+  return s;
+}
+
+Viewpoint viewpoint(Field f) {
+  Viewpoint v;
+  v.position = f["position"].vec3();
+  v.lookAt = f["lookAt"].vec3();
+  if (glm::length(v.lookAt - v.position) < 1e-3f) f.fail("position and lookAt are the same point");
+  f.end();
+  return v;
+}
+
+TruckBuild truckBuild(Field f) {
+  TruckBuild b;
+  b.bodySize = f["bodySize"].positiveVec3();
+  b.mass = f["mass"].number(1.f, 100000.f);
+  b.engineForce = f["engineForce"].number(0.f, 1e7f);
+  b.brakeForce = f["brakeForce"].number(0.f, 1e7f);
+  b.maxSteer = f["maxSteer"].number(0.f, 60.f);
+  b.topSpeed = f["topSpeed"].number(1.f, 200.f);
+  b.wheelRadius = f["wheelRadius"].number(0.05f, 5.f);
+  b.colour = f["colour"].colour();
+  f.end();
+  return b;
+}
+
+}  // namespace
+
+std::filesystem::path contentDataDir() {
+  if (const char* env = std::getenv("MA_CONTENT_DIR"); env && *env) return env;
+  return MA_CONTENT_DIR;
+}
+
+ArenaTables loadArenaTables(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  json j = readJson(file, name);
+  Field top(name, "", j);
+  top.object();
+  ArenaTables t;
+
+  auto missions = top["missions"].array(gameplay::kLastMission - gameplay::kFirstMission + 1);
+  for (size_t m = 0; m < missions.size(); ++m) {
+    Field row = missions[m];
+    MissionRow r;
+    r.time = row["time"].number(0.f, 100000.f);
+    r.objective = row["objective"].nonEmptyText();
+    // A target above the line-up's opponent count could never be reached.
+    int opponents = gameplay::lineupFor(static_cast<int>(m) + gameplay::kFirstMission)->count;
+    r.killTarget = row["killTarget"].integer(1, opponents);
+    row.end();
+    t.missions.push_back(std::move(r));
+  }
+
+  Field arena = top["arena"];
+  auto floor = arena["floorSize"].array(2);
+  t.floorSize = {floor[0].number(20.f, 2000.f), floor[1].number(20.f, 2000.f)};
+  t.wallHeight = arena["wallHeight"].number(0.5f, 100.f);
+  t.wallThickness = arena["wallThickness"].number(0.1f, 50.f);
+  for (auto o : arena["obstacles"].array(Field::kAny)) {
+    Obstacle ob;
+    ob.position = o["position"].vec3();
+    ob.size = o["size"].positiveVec3();
+    ob.heading = o["heading"].number(-360.f, 360.f);
+    o.end();
+    t.obstacles.push_back(ob);
+  }
+  arena.end();
+
+  t.playerStart = startPoint(top["playerStart"]);
+  for (auto s : top["opponentStarts"].array(gameplay::kMaxOpponents)) t.opponentStarts.push_back(startPoint(s));
+  for (auto v : top["opponentViewpoints"].array(gameplay::kMaxOpponents))
+    t.opponentViewpoints.push_back(viewpoint(v));
+  t.playerViewpoint = viewpoint(top["playerViewpoint"]);
+  t.introCamera = viewpoint(top["introCamera"]);
+
+  Field trail = top["trailingCamera"];
+  t.trailDistance = trail["distance"].number(0.5f, 100.f);
+  t.trailHeight = trail["height"].number(0.f, 100.f);
+  trail.end();
+  Field map = top["mapCamera"];
+  t.mapCameraOffset = map["offset"].vec3();
+  map.end();
+  // A bar that starts at 0 would lose the mission in the very first frame.
+  t.playerHealthStart = top["playerHealthStart"].number(0.001f, 1e6f);
+  top.end();
+  return t;
+}
+
+TruckTables loadTruckTables(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  json j = readJson(file, name);
+  Field top(name, "", j);
+  top.object();
+  TruckTables t;
+  for (auto f : top["player"].array(progress::kVehicleCount)) {
+    PlayerTruckRow r;
+    r.name = f["name"].nonEmptyText();
+    r.collisionRate = f["collisionRate"].number(0.f, 1000.f);
+    r.CarLvl = f["CarLvl"].integer(1, 100);
+    r.Health = f["Health"].number(1.f, 1e6f);
+    r.build = truckBuild(f["build"]);
+    f.end();
+    t.player.push_back(std::move(r));
+  }
+  for (auto f : top["opponents"].array(gameplay::kOpponentTemplates)) {
+    OpponentTruckRow r;
+    r.name = f["name"].nonEmptyText();
+    r.CarLvl = f["CarLvl"].integer(1, 100);
+    r.Health = f["Health"].number(1.f, 1e6f);
+    r.build = truckBuild(f["build"]);
+    r.wreckColour = f["wreckColour"].colour();
+    f.end();
+    t.opponents.push_back(std::move(r));
+  }
+  top.end();
+  return t;
+}
+
+ArenaContent loadArenaContent() {
+  auto dir = contentDataDir();
+  return ArenaContent{loadArenaTables(dir / "arena.json"), loadTruckTables(dir / "trucks.json")};
+}
+
+}  // namespace content

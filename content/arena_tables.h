@@ -1,0 +1,111 @@
+#pragma once
+// The arena's tables, read from content/data/ when the arena scene is built:
+// arena.json (missions, arena layout, start points, viewpoints, cameras) and
+// trucks.json (the player's and the opponents' trucks). The formats are in
+// docs/content-data.md, section "arena".
+//
+// Loading is all or nothing: every field is checked before anything is built,
+// and the first problem is thrown as a DataError naming the file and the field.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace content {
+
+class DataError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The folder the tables are read from: $MA_CONTENT_DIR when set, else the
+// source tree's content/data.
+std::filesystem::path contentDataDir();
+
+struct MissionRow {
+  float time = 0.f;        // seconds on the clock at the start
+  std::string objective;   // the briefing text
+  int killTarget = 0;      // kills that win the mission
+};
+
+struct StartPoint {
+  eng::Vec3 position{0.f};
+  float heading = 0.f;  // degrees, 0 facing +z
+};
+
+// A camera pose given as where it stands and what it looks at.
+struct Viewpoint {
+  eng::Vec3 position{0.f};
+  eng::Vec3 lookAt{0.f};
+};
+
+struct Obstacle {
+  eng::Vec3 position{0.f};  // centre
+  eng::Vec3 size{1.f};      // full extents
+  float heading = 0.f;
+};
+
+struct ArenaTables {
+  std::vector<MissionRow> missions;  // missions 0..10
+  eng::Vec2 floorSize{0.f};          // x and z extents inside the walls
+  float wallHeight = 0.f;
+  float wallThickness = 0.f;
+  std::vector<Obstacle> obstacles;
+  StartPoint playerStart;
+  std::vector<StartPoint> opponentStarts;   // one per opponent slot (6)
+  std::vector<Viewpoint> opponentViewpoints;  // one per opponent slot (6)
+  Viewpoint playerViewpoint;
+  Viewpoint introCamera;        // where the tour starts
+  float trailDistance = 0.f;    // trailing camera: behind the truck
+  float trailHeight = 0.f;      // and above it
+  eng::Vec3 mapCameraOffset{0.f};
+  float playerHealthStart = 0.f;  // the health bar before the first frame sets it (not 0)
+};
+
+// How a truck is built and driven; shared by both kinds of truck.
+struct TruckBuild {
+  eng::Vec3 bodySize{1.f};   // chassis box, full extents
+  float mass = 0.f;
+  float engineForce = 0.f;
+  float brakeForce = 0.f;
+  float maxSteer = 0.f;      // degrees
+  float topSpeed = 0.f;      // units per second
+  float wheelRadius = 0.f;
+  eng::Vec4 colour{1.f};
+};
+
+struct PlayerTruckRow {
+  std::string name;
+  float collisionRate = 1.f;
+  int CarLvl = 1;
+  float Health = 100.f;
+  TruckBuild build;
+};
+
+struct OpponentTruckRow {
+  std::string name;
+  int CarLvl = 1;
+  float Health = 100.f;
+  TruckBuild build;
+  eng::Vec4 wreckColour{1.f};
+};
+
+struct TruckTables {
+  std::vector<PlayerTruckRow> player;      // carsObj, 8
+  std::vector<OpponentTruckRow> opponents;  // carsAiObj, 7
+};
+
+ArenaTables loadArenaTables(const std::filesystem::path& file);
+TruckTables loadTruckTables(const std::filesystem::path& file);
+
+// Both tables from contentDataDir(); the application checks them at start-up
+// so that a damaged table stops the game before the first scene.
+struct ArenaContent {
+  ArenaTables arena;
+  TruckTables trucks;
+};
+ArenaContent loadArenaContent();
+
+}  // namespace content

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "content/arena_tables.h"
+#include "gameplay/mission_lineups.h"
+#include "tests/support/fixtures.h"
+
+using content::DataError;
+using nlohmann::json;
+
+namespace {
+
+json shipped(const char* name) {
+  std::ifstream in(content::contentDataDir() / name);
+  return json::parse(in);
+}
+
+std::string errorOf(const std::function<void()>& load) {
+  try {
+    load();
+  } catch (const DataError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST(ArenaTablesTest, ShippedTablesLoadAndMatchTheLineups) {
+  auto c = content::loadArenaContent();
+  ASSERT_EQ(c.arena.missions.size(), 11u);
+  for (int m = 0; m <= 10; ++m)
+    EXPECT_EQ(c.arena.missions[m].killTarget, gameplay::lineupFor(m)->count) << "mission " << m;
+  EXPECT_EQ(c.arena.opponentStarts.size(), 6u);
+  EXPECT_EQ(c.arena.opponentViewpoints.size(), 6u);
+  ASSERT_EQ(c.trucks.player.size(), 8u);
+  ASSERT_EQ(c.trucks.opponents.size(), 7u);
+  EXPECT_EQ(c.trucks.player[0].collisionRate, 1.f);
+  EXPECT_EQ(c.trucks.player[0].CarLvl, 1);
+  EXPECT_EQ(c.trucks.player[0].Health, 100.f);
+  EXPECT_EQ(c.trucks.opponents[0].CarLvl, 1);
+  EXPECT_EQ(c.trucks.opponents[0].Health, 100.f);
+  // Later opponents are stronger: starting health never falls along the table.
+  for (size_t i = 1; i < c.trucks.opponents.size(); ++i) {
+    auto& a = c.trucks.opponents[i - 1];
+    auto& b = c.trucks.opponents[i];
+    EXPECT_GE(b.Health * b.CarLvl, a.Health * a.CarLvl) << "opponent " << i;
+  }
+  // The trucks must be able to ram harder than the damage threshold.
+  for (auto& p : c.trucks.player) EXPECT_GT(p.build.topSpeed, 6.f * 2) << p.name;
+  EXPECT_GT(c.arena.playerHealthStart, 0.f);
+}
+
+struct BadCase {
+  const char* file;
+  std::function<void(json&)> damage;
+  const char* want;  // the message after "<file>: "
+};
+
+TEST(ArenaTablesTest, MalformedTableNamesTheFileAndTheField) {
+  const BadCase cases[] = {
+      {"arena.json", [](json& j) { j["missions"][3]["time"] = "soon"; },
+       "missions[3].time: expected a number, found a string"},
+      {"arena.json", [](json& j) { j["missions"].erase(10); }, "missions: expected 11 entries, found 10"},
+      {"arena.json", [](json& j) { j["missions"][0].erase("objective"); },
+       "missions[0]: missing field \"objective\""},
+      {"arena.json", [](json& j) { j["missions"][6]["killTarget"] = 7; },
+       "missions[6].killTarget: expected an integer from 1 to 6, found 7"},
+      {"arena.json", [](json& j) { j["missions"][7]["killTarget"] = 2.5; },
+       "missions[7].killTarget: expected an integer, found a number"},
+      {"arena.json", [](json& j) { j["opponentStarts"][5]["position"] = json::array({1, 2}); },
+       "opponentStarts[5].position: expected 3 entries, found 2"},
+      {"arena.json", [](json& j) { j["opponentViewpoints"].erase(0); },
+       "opponentViewpoints: expected 6 entries, found 5"},
+      {"arena.json", [](json& j) { j["playerHealthStart"] = 0; },
+       "playerHealthStart: expected a number from 0.001 to 1e+06, found 0"},
+      {"arena.json", [](json& j) { j["arena"]["wallHieght"] = 3; }, "arena: unknown field \"wallHieght\""},
+      {"arena.json", [](json& j) { j["introCamera"]["lookAt"] = j["introCamera"]["position"]; },
+       "introCamera: position and lookAt are the same point"},
+      {"trucks.json", [](json& j) { j["player"].erase(7); }, "player: expected 8 entries, found 7"},
+      {"trucks.json", [](json& j) { j["player"][2]["CarLvl"] = 0; },
+       "player[2].CarLvl: expected an integer from 1 to 100, found 0"},
+      {"trucks.json", [](json& j) { j["opponents"][4]["build"]["colour"] = json::array({1, 0, 2}); },
+       "opponents[4].build.colour[2]: expected a number from 0 to 1, found 2"},
+      {"trucks.json", [](json& j) { j["opponents"][6].erase("wreckColour"); },
+       "opponents[6]: missing field \"wreckColour\""},
+      {"trucks.json", [](json& j) { j = json::array(); }, "top level: expected an object, found an array"},
+  };
+  for (auto& c : cases) {
+    testing_support::TempDir dir;
+    json j = shipped(c.file);
+    c.damage(j);
+    auto path = dir.path() / c.file;
+    std::ofstream(path) << j.dump(1);
+    std::string got = errorOf([&] {
+      if (std::string(c.file) == "arena.json")
+        content::loadArenaTables(path);
+      else
+        content::loadTruckTables(path);
+    });
+    EXPECT_EQ(got, path.string() + ": " + c.want);
+  }
+}
+
+TEST(ArenaTablesTest, UnreadableOrBrokenFileIsAnError) {
+  testing_support::TempDir dir;
+  auto missing = dir.path() / "arena.json";
+  EXPECT_EQ(errorOf([&] { content::loadArenaTables(missing); }), missing.string() + ": cannot be read");
+  auto broken = dir.path() / "trucks.json";
+  std::ofstream(broken) << "{\"player\": [";
+  std::string got = errorOf([&] { content::loadTruckTables(broken); });
+  EXPECT_EQ(got.rfind(broken.string() + ": not valid JSON: ", 0), 0u) << got;
+}
+
+}  // namespace
