@@ -1,7 +1,6 @@
 #include "content/arena_tables.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -38,7 +37,7 @@ class Field {
   Field(const std::string& file, std::string path, const json& j) : file_(file), path_(std::move(path)), j_(j) {}
 
   [[noreturn]] void fail(const std::string& what) const {
-    throw DataError(file_ + ": " + (path_.empty() ? std::string("top level") : path_) + ": " + what);
+    throw ContentError(file_ + ": " + (path_.empty() ? std::string("top level") : path_) + ": " + what);
   }
 
   // An object's member; every member must be asked for, or end() complains.
@@ -130,13 +129,13 @@ class Field {
 
 json readJson(const std::filesystem::path& file, const std::string& name) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw DataError(name + ": cannot be read");
+  if (!in) throw ContentError(name + ": cannot be read");
   std::stringstream ss;
   ss << in.rdbuf();
   try {
     return json::parse(ss.str());
   } catch (const json::parse_error& e) {
-    throw DataError(name + ": not valid JSON: " + e.what());
+    throw ContentError(name + ": not valid JSON: " + e.what());
   }
 }
 
@@ -172,11 +171,6 @@ TruckBuild truckBuild(Field f) {
 }
 
 }  // namespace
-
-std::filesystem::path contentDataDir() {
-  if (const char* env = std::getenv("MA_CONTENT_DIR"); env && *env) return env;
-  return MA_CONTENT_DIR;
-}
 
 ArenaTables loadArenaTables(const std::filesystem::path& file) {
   const std::string name = file.string();

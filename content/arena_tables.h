@@ -5,24 +5,16 @@
 // docs/content-data.md, section "arena".
 //
 // Loading is all or nothing: every field is checked before anything is built,
-// and the first problem is thrown as a DataError naming the file and the field.
+// and the first problem is thrown as a ContentError naming the file and the field.
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "content/menu_data.h"  // ContentError, contentDataDir()
 #include "engine/core/math.h"
 
 namespace content {
 
-class DataError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The folder the tables are read from: $MA_CONTENT_DIR when set, else the
-// source tree's content/data.
-std::filesystem::path contentDataDir();
 
 struct MissionRow {
   float time = 0.f;        // seconds on the clock at the start

@@ -8,7 +8,7 @@
 #include "gameplay/mission_lineups.h"
 #include "tests/support/fixtures.h"
 
-using content::DataError;
+using content::ContentError;
 using nlohmann::json;
 
 namespace {
@@ -21,7 +21,7 @@ json shipped(const char* name) {
 std::string errorOf(const std::function<void()>& load) {
   try {
     load();
-  } catch (const DataError& e) {
+  } catch (const ContentError& e) {
     return e.what();
   }
   return "(no error)";
