@@ -31,6 +31,8 @@ HostChannel* channel() { return g_channel; }
 void setChannel(HostChannel* c) { g_channel = c; }
 
 bool hostActivityExists() { return g_channel && g_channel->hasActivity(); }
+HostChannel* hostActivity() { return hostActivityExists() ? g_channel : nullptr; }
+bool runningOnAndroid() { return g_channel && g_channel->isAndroidHost(); }
 
 std::optional<std::string> callHost(const std::string& method, const std::vector<Arg>& args) {
   auto obs = observers();

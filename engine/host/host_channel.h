@@ -34,6 +34,10 @@ void setChannel(HostChannel* c);
 // prints each call); without a channel, returns nothing.
 std::optional<std::string> callHost(const std::string& method, const std::vector<Arg>& args);
 bool hostActivityExists();
+// The installed channel when it has a host activity, else nullptr.
+HostChannel* hostActivity();
+// Whether the installed channel says the game runs inside the Android host.
+bool runningOnAndroid();
 
 using CallObserver = std::function<void(const std::string& method, const std::vector<Arg>& args)>;
 int addCallObserver(CallObserver observer);
