@@ -3,19 +3,28 @@
 #include <map>
 
 #include "engine/core/engine.h"
+#include "engine/host/open_link.h"
 #include "hostbridge/run_setup.h"
 
 namespace app::hooks {
 
 namespace {
 std::map<std::string, float> g_axes;  // until the input system lands
-}
+int g_linkObserver = 0;
+}  // namespace
 
-void beforeScenes(eng::Engine& e, const Options& o, std::function<void(const std::string&)>) {
+void beforeScenes(eng::Engine& e, const Options& o, std::function<void(const std::string&)> emit) {
   hostbridge::setUpDesktopRun(e, o.host);
+  // Headless runs report links instead of starting a browser.
+  eng::setSystemLinkOpenerEnabled(!o.headless);
+  g_linkObserver = eng::addOpenLinkObserver([emit](const std::string& link) { emit("open " + link); });
 }
 
-void afterRun() { hostbridge::tearDownDesktopRun(); }
+void afterRun() {
+  eng::removeOpenLinkObserver(g_linkObserver);
+  g_linkObserver = 0;
+  hostbridge::tearDownDesktopRun();
+}
 
 bool click(eng::GameObject*, std::string& why) {
   why = "(no button)";
