@@ -1,0 +1,142 @@
+#pragma once
+// Private to engine/physics and engine/vehicle: the physics library's side of
+// the world, bodies and colliders. Never include this from a public header.
+#include <btBulletDynamicsCommon.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+namespace eng::physics_detail {
+
+inline btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 toVec(const btVector3& v) { return Vec3(float(v.x()), float(v.y()), float(v.z())); }
+inline btQuaternion toBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat toQuat(const btQuaternion& q) { return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
+inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+// Whatever owns a collision object in the world: a rigid body or a static collider.
+struct Entry {
+  uint64_t seq = 0;  // creation order within the world; orders everything we iterate
+  bool isBody = false;
+  virtual ~Entry() = default;
+  virtual btCollisionObject* object() const = 0;
+  virtual GameObject* owner() const = 0;
+};
+
+// A collider part of a body's compound shape, by child index.
+struct Part {
+  BoxCollider* collider = nullptr;
+  Ref<GameObject> object;
+};
+
+// Something the physics library keeps a pointer to the body for (a raycast vehicle).
+struct ActionLink {
+  btActionInterface* action = nullptr;
+  std::function<void()> detached;  // the body went away; the action is already out of the world
+};
+
+struct BodyEntry : Entry {
+  RigidBody* rb = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCollisionShape> shape;
+  std::vector<std::unique_ptr<btBoxShape>> boxes;
+  std::vector<Part> parts;
+  btTransform com = btTransform::getIdentity();  // object frame -> body frame
+  uint64_t version = ~0ull;                      // object transform version last seen
+  bool inWorld = false;
+  bool shapeDirty = true;
+  std::vector<ActionLink> actions;
+  btCollisionObject* object() const override { return body.get(); }
+  GameObject* owner() const override { return rb->gameObject(); }
+};
+
+struct StaticEntry : Entry {
+  BoxCollider* collider = nullptr;
+  std::unique_ptr<btCollisionObject> co;
+  std::unique_ptr<btBoxShape> box;
+  uint64_t version = ~0ull;
+  btCollisionObject* object() const override { return co.get(); }
+  GameObject* owner() const override { return collider->gameObject(); }
+};
+
+struct PairState {
+  Entry* a = nullptr;  // lower seq
+  Entry* b = nullptr;
+  Ref<GameObject> colliderA, colliderB;
+  Ref<GameObject> ownerA, ownerB;
+  Ref<RigidBody> bodyA, bodyB;
+};
+
+struct ContactEvent {
+  bool begin = true;
+  Ref<GameObject> receiver;   // the body's object (or the static collider's)
+  Ref<GameObject> receiver2;  // the struck collider's own object, when it is another one
+  Ref<RigidBody> self, other;
+  Contact contact;
+};
+
+struct WorldImpl {
+  WorldImpl();
+  ~WorldImpl();
+
+  Engine* engine = nullptr;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btEmptyShape emptyShape;
+
+  uint64_t nextSeq = 1;
+  std::vector<std::unique_ptr<BodyEntry>> bodies;      // creation order
+  std::vector<std::unique_ptr<StaticEntry>> statics;   // creation order
+  std::vector<BoxCollider*> colliders;                 // active, registration order
+  std::set<BoxCollider*> changedColliders;
+  bool structureDirty = false;
+  bool flushing = false;
+  float lastDt = 0.02f;
+
+  std::map<std::pair<uint64_t, uint64_t>, PairState> pairs;
+  std::vector<ContactEvent> pending;  // events waiting for delivery
+
+  void registerBody(RigidBody* rb);
+  void unregisterBody(RigidBody* rb);
+  void registerCollider(BoxCollider* c);
+  void unregisterCollider(BoxCollider* c);
+  void colliderChanged(BoxCollider* c);
+  void flush();
+
+  void rebuildBody(BodyEntry& e, const std::vector<BoxCollider*>& parts);
+  void addToWorld(BodyEntry& e);
+  void removeFromWorld(BodyEntry& e);
+  void buildStatic(StaticEntry& s);
+  void endPairsOf(Entry* e);
+  btTransform bodyPoseFromObject(const BodyEntry& e) const;
+
+  void syncToBodies(float dt);
+  void syncFromBodies();
+  void detectContacts();
+  void deliver();
+  ContactEvent makeEvent(bool begin, const PairState& p, bool sideA, const btVector3& point,
+                         const btVector3& normalTowardsA) const;
+
+  RigidBody* ownerBodyOf(BoxCollider* c) const;
+  static Entry* entryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
+  Ref<GameObject> partObject(const Entry* e, int childIndex, const btVector3& worldPoint) const;
+
+  void attachAction(BodyEntry& e, btActionInterface* a, std::function<void()> detached);
+  void detachAction(BodyEntry* e, btActionInterface* a);
+};
+
+// The library body of a component, building pending bodies first; null while inactive.
+btRigidBody* bulletBody(RigidBody& rb);
+
+}  // namespace eng::physics_detail
