@@ -1,0 +1,98 @@
+#pragma once
+// Virtual input: named axes, named keys (the back key among them) and one
+// pointer. One Input per engine, created on first use and kept for the engine's
+// whole life, so axes and held keys survive scene loads.
+//
+// Game code reaches the current engine's input through the free functions in
+// eng::input (eng::input::getAxis("Thruster")); tests and the client may hold
+// the Input of a given engine (eng::Input::of(engine)).
+//
+// Frame rule for presses: a key press, key release, the back key or a pointer
+// press/release reported between frames is visible during the whole next frame;
+// one reported inside a frame is visible for the rest of that frame. Either way
+// it is cleared at the end of that frame (after a pending scene load).
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+// Name of the back key (Android back, Escape on the desktop, `key back` in the console).
+inline constexpr std::string_view kBackKey = "back";
+
+struct PointerEvent {
+  enum class Kind { Down, Up };
+  Kind kind;
+  Vec2 position;  // screen pixels, origin top-left, y down
+};
+
+class Input : public System {
+ public:
+  // The engine's input, created on first use.
+  static Input& of(Engine& e);
+
+  // ---- axes: 32-bit floats, created at 0 on first use, never reset
+  float axis(std::string_view name);
+  void setAxis(std::string_view name, float value);
+  bool hasAxis(std::string_view name) const;
+  const std::map<std::string, float, std::less<>>& axes() const { return axes_; }
+
+  // ---- keys
+  void keyDown(std::string_view name);  // ignored while already held
+  void keyUp(std::string_view name);    // ignored while not held
+  bool keyHeld(std::string_view name) const;
+  bool keyPressed(std::string_view name) const;   // went down this frame
+  bool keyReleased(std::string_view name) const;  // went up this frame
+  // A tap of the back key: down and up at once, so keyPressed("back") is true
+  // for one frame and nothing stays held.
+  void pressBack();
+  bool backPressed() const { return keyPressed(kBackKey); }
+
+  // ---- pointer (mouse as touch, one finger)
+  void pointerDown(Vec2 screen);
+  void pointerMove(Vec2 screen);
+  void pointerUp(Vec2 screen);
+  bool pointerHeld() const { return pointerHeld_; }
+  Vec2 pointerPosition() const { return pointer_; }
+  bool pointerPressed() const;   // went down this frame
+  bool pointerReleased() const;  // went up this frame
+  // This frame's presses and releases in the order they came.
+  const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
+
+  // Screen size in pixels (the client sets the window's); headless it is the
+  // default canvas resolution, so console positions are canvas units.
+  Vec2 screenSize() const { return screenSize_; }
+  void setScreenSize(Vec2 size) { screenSize_ = size; }
+
+ private:
+  void attach(Engine& e);
+  void endOfFrame();
+
+  Engine* engine_ = nullptr;
+  std::map<std::string, float, std::less<>> axes_;
+  std::set<std::string, std::less<>> held_;
+  std::set<std::string, std::less<>> pressed_;
+  std::set<std::string, std::less<>> released_;
+  bool pointerHeld_ = false;
+  Vec2 pointer_{0.f};
+  std::vector<PointerEvent> pointerEvents_;
+  Vec2 screenSize_{1280.f, 720.f};
+};
+
+// The current engine's input.
+namespace input {
+Input& get();
+inline float getAxis(std::string_view name) { return get().axis(name); }
+inline void setAxis(std::string_view name, float value) { get().setAxis(name, value); }
+inline void pressBack() { get().pressBack(); }
+inline bool backPressed() { return get().backPressed(); }
+inline bool keyHeld(std::string_view name) { return get().keyHeld(name); }
+inline bool keyPressed(std::string_view name) { return get().keyPressed(name); }
+}  // namespace input
+
+}  // namespace eng

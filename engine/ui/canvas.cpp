@@ -1,0 +1,67 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+
+#include "engine/ui/rect.h"
+
+namespace eng::ui {
+
+void Canvas::setReferenceResolution(Vec2 r) {
+  resolution_ = r;
+  if (auto* rect = gameObject()->getComponent<RectElement>()) rect->setSizeDelta(r);
+}
+
+float Canvas::scaleFactor(Vec2 screen) const {
+  if (resolution_.x <= 0.f || resolution_.y <= 0.f) return 1.f;
+  return std::min(screen.x / resolution_.x, screen.y / resolution_.y);
+}
+
+Vec2 Canvas::screenToCanvas(Vec2 screen, Vec2 screenSize) const {
+  float s = scaleFactor(screenSize);
+  Vec2 fromCentre = screen - screenSize * 0.5f;
+  Vec2 local(fromCentre.x / s, -fromCentre.y / s);
+  Vec3 origin = gameObject()->position();
+  return local + Vec2(origin.x, origin.y);
+}
+
+Vec2 Canvas::canvasToScreen(Vec2 canvas, Vec2 screenSize) const {
+  float s = scaleFactor(screenSize);
+  Vec3 origin = gameObject()->position();
+  Vec2 local = canvas - Vec2(origin.x, origin.y);
+  return screenSize * 0.5f + Vec2(local.x * s, -local.y * s);
+}
+
+void Canvas::publish(Publisher& p) {
+  p.field("referenceResolution", resolution_);
+  p.field("sortOrder", sortOrder);
+}
+
+void Group::setAlpha(float a) { alpha_ = std::clamp(a, 0.f, 1.f); }
+
+void Group::publish(Publisher& p) {
+  p.field("alpha", alpha_);
+  p.field("interactable", interactable);
+  p.field("blocksPointer", blocksPointer);
+}
+
+float groupAlpha(const GameObject* o) {
+  float a = 1.f;
+  for (; o; o = o->parent())
+    for (auto* g : o->getComponents<Group>()) a *= g->alpha();
+  return a;
+}
+
+bool groupsAllowInteraction(const GameObject* o) {
+  for (; o; o = o->parent())
+    for (auto* g : o->getComponents<Group>())
+      if (!g->interactable) return false;
+  return true;
+}
+
+Canvas* canvasOf(const GameObject* o) {
+  for (; o; o = o->parent())
+    if (auto* c = o->getComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+}  // namespace eng::ui

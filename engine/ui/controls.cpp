@@ -1,0 +1,129 @@
+#include "engine/ui/controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/canvas.h"
+
+namespace eng::ui {
+
+namespace {
+std::string where(const Component* c, const char* what) {
+  return c->typeName() + "." + what + " of " + c->gameObject()->name();
+}
+InputResult refused(std::string reason) { return InputResult{false, std::move(reason)}; }
+InputResult taken() { return InputResult{true, {}}; }
+
+InputResult reachable(const GameObject* o) {
+  if (!o->activeInHierarchy() || o->destroyed()) return refused("inactive");
+  if (!groupsAllowInteraction(o)) return refused("locked by a group");
+  return taken();
+}
+}  // namespace
+
+InputResult Selectable::canInteract() const {
+  const GameObject* o = gameObject();
+  if (!o->activeInHierarchy() || o->destroyed()) return refused("inactive");
+  if (!interactable) return refused("not interactable");
+  return reachable(o);
+}
+
+InputResult Button::click() {
+  InputResult r = canInteract();
+  if (r) onClick.invoke(where(this, "onClick"));
+  return r;
+}
+
+void Button::publish(Publisher& p) {
+  p.field("interactable", interactable);
+  p.field("listeners", onClick.size());
+}
+
+InputResult PointerEvents::press() {
+  InputResult r = reachable(gameObject());
+  if (!r) return r;
+  if (pressed_) return refused("already pressed");
+  pressed_ = true;
+  onDown.invoke(where(this, "onDown"));
+  return r;
+}
+
+InputResult PointerEvents::release() {
+  if (!pressed_) return refused("not pressed");
+  pressed_ = false;
+  onUp.invoke(where(this, "onUp"));
+  return taken();
+}
+
+void PointerEvents::onDeactivated() {
+  if (pressed_) release();
+}
+
+void PointerEvents::publish(Publisher& p) {
+  p.field("pressed", pressed_);
+  p.field("onDown", onDown.size());
+  p.field("onUp", onUp.size());
+}
+
+// A reversed range (min above max) clamps into the span between the two.
+void Slider::apply(float v) {
+  if (whole_) v = std::round(v);
+  float lo = std::min(min_, max_), hi = std::max(min_, max_);
+  v = std::clamp(v, lo, hi);
+  if (v == value_) return;
+  value_ = v;
+  onValueChanged.invoke(where(this, "onValueChanged"), v);
+}
+
+void Slider::setValue(float v) { apply(v); }
+void Slider::setMinValue(float v) {
+  min_ = v;
+  apply(value_);
+}
+void Slider::setMaxValue(float v) {
+  max_ = v;
+  apply(value_);
+}
+void Slider::setRange(float lo, float hi) {
+  min_ = lo;
+  max_ = hi;
+  apply(value_);
+}
+void Slider::setWholeNumbers(bool on) {
+  whole_ = on;
+  apply(value_);
+}
+
+float Slider::normalizedValue() const {
+  if (max_ == min_) return 0.f;
+  return std::clamp((value_ - min_) / (max_ - min_), 0.f, 1.f);
+}
+void Slider::setNormalizedValue(float t) { apply(min_ + (max_ - min_) * std::clamp(t, 0.f, 1.f)); }
+
+void Slider::publish(Publisher& p) {
+  p.field("value", value_);
+  p.field("minValue", min_);
+  p.field("maxValue", max_);
+  p.field("wholeNumbers", whole_);
+  p.field("interactable", interactable);
+}
+
+void Toggle::setIsOn(bool on) {
+  if (auto* c = checkmark.get()) c->setActive(on);
+  if (on == on_) return;
+  on_ = on;
+  onValueChanged.invoke(where(this, "onValueChanged"), on);
+}
+
+InputResult Toggle::click() {
+  InputResult r = canInteract();
+  if (r) setIsOn(!on_);
+  return r;
+}
+
+void Toggle::publish(Publisher& p) {
+  p.field("isOn", on_);
+  p.field("interactable", interactable);
+}
+
+}  // namespace eng::ui
