@@ -2,77 +2,87 @@
 
 #include <fstream>
 #include <limits>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/engine.h"
 #include "hostbridge/run_setup.h"
 
 namespace content {
 
+using nlohmann::json;
+
 namespace {
 
-[[noreturn]] void fail(const std::filesystem::path& file, const std::string& field, const std::string& what) {
-  throw BridgeDataError(file.string() + ": " + (field.empty() ? "" : "field \"" + field + "\" ") + what);
+[[noreturn]] void fail(const std::string& file, const std::string& field, const std::string& what) {
+  throw ContentError(file + ": " + (field.empty() ? std::string() : field + ": ") + what);
 }
 
-bool readBool(const nlohmann::json& j, const std::filesystem::path& file, const std::string& field) {
-  if (!j.is_boolean()) fail(file, field, "must be true or false");
-  return j.get<bool>();
+bool flag(const json& v, const std::string& file, const std::string& field) {
+  if (!v.is_boolean()) fail(file, field, "expected true or false");
+  return v.get<bool>();
+}
+
+hostbridge::TDDataItem eventRow(const json& row, const std::string& file, const std::string& at) {
+  if (!row.is_object()) fail(file, at, "expected an object with \"type\" and \"evtId\"");
+  hostbridge::TDDataItem item;
+  for (auto& [key, v] : row.items()) {
+    const std::string field = at + "." + key;
+    if (key == "type") {
+      bool fits = v.is_number_integer() &&
+                  (v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max())
+                                          : v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                                v.get<int64_t>() <= std::numeric_limits<int32_t>::max());
+      if (!fits) fail(file, field, "expected a 32-bit whole number");
+      item.type = static_cast<hostbridge::TDDataType>(static_cast<int32_t>(v.get<int64_t>()));
+    } else if (key == "evtId") {
+      if (!v.is_string()) fail(file, field, "expected a text");
+      item.evtId = v.get<std::string>();
+    } else {
+      fail(file, field, "not a field of an event row");
+    }
+  }
+  return item;
 }
 
 }  // namespace
 
-std::filesystem::path bridgeDataPath() { return std::filesystem::path(MA_CONTENT_DIR) / "bridge.json"; }
-
-BridgeSettings readBridgeSettings(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) fail(file, "", "cannot be read");
-  std::stringstream buf;
-  buf << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(buf.str(), nullptr, false);
-  if (j.is_discarded()) fail(file, "", "is not valid JSON");
-  if (!j.is_object()) fail(file, "", "must hold one JSON object");
-
+BridgeSettings parseBridgeSettings(const std::string& text, const std::string& file) {
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::parse_error& e) {
+    fail(file, "", std::string("not valid JSON (") + e.what() + ")");
+  }
+  if (!j.is_object()) fail(file, "(top level)", "expected an object");
   BridgeSettings s;
-  for (auto& [key, value] : j.items()) {
+  for (auto& [key, v] : j.items()) {
     if (key == "isDemoAPK") {
-      s.isDemoAPK = readBool(value, file, key);
+      s.isDemoAPK = flag(v, file, key);
     } else if (key == "isUpdateToQuit") {
-      s.isUpdateToQuit = readBool(value, file, key);
+      s.isUpdateToQuit = flag(v, file, key);
     } else if (key == "isQuitByPlatform") {
-      s.isQuitByPlatform = readBool(value, file, key);
+      s.isQuitByPlatform = flag(v, file, key);
     } else if (key == "tdDataItems") {
-      if (!value.is_array()) fail(file, key, "must be a list of rows");
-      for (size_t i = 0; i < value.size(); ++i) {
-        const auto& row = value[i];
-        std::string at = "tdDataItems[" + std::to_string(i) + "]";
-        if (!row.is_object()) fail(file, at, "must be an object with \"type\" and \"evtId\"");
-        hostbridge::TDDataItem item;
-        for (auto& [rk, rv] : row.items()) {
-          if (rk == "type") {
-            if (!rv.is_number_integer() || rv.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-                rv.get<int64_t>() > std::numeric_limits<int32_t>::max())
-              fail(file, at + ".type", "must be a 32-bit integer");
-            item.type = static_cast<hostbridge::TDDataType>(rv.get<int32_t>());
-          } else if (rk == "evtId") {
-            if (!rv.is_string()) fail(file, at + ".evtId", "must be a text");
-            item.evtId = rv.get<std::string>();
-          } else {
-            fail(file, at + "." + rk, "is not a field of an event row");
-          }
-        }
-        s.tdDataItems.push_back(std::move(item));
-      }
+      if (!v.is_array()) fail(file, key, "expected a list of event rows");
+      for (size_t i = 0; i < v.size(); ++i)
+        s.tdDataItems.push_back(eventRow(v[i], file, key + "[" + std::to_string(i) + "]"));
     } else {
-      fail(file, key, "is not a bridge setting");
+      fail(file, key, "not a bridge setting");
     }
   }
   return s;
 }
 
-eng::GameObject* buildBridgeObject(eng::Engine& e) { return buildBridgeObject(e, readBridgeSettings(bridgeDataPath())); }
+BridgeSettings loadBridgeSettings(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) fail(file.string(), "", "cannot be read");
+  std::stringstream buf;
+  buf << in.rdbuf();
+  return parseBridgeSettings(buf.str(), file.string());
+}
+
+eng::GameObject* buildBridgeObject(eng::Engine& e) { return buildBridgeObject(e, loadBridgeSettings()); }
 
 eng::GameObject* buildBridgeObject(eng::Engine& e, const BridgeSettings& settings) {
   // Renamed "SDKManager" when it registers; a later copy removes itself first.

@@ -1,10 +1,12 @@
 #pragma once
 // The bridge object of the first scene: an object carrying AdsMgr with its
-// scene settings read from content/data/bridge.json (format: docs/content-data.md).
+// scene settings read from content/data/bridge.json (format: docs/content-data.md,
+// section "bridge"). A malformed file is a ContentError naming the file and field.
 #include <filesystem>
-#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "content/menu_data.h"
 #include "hostbridge/AdsMgr.h"
 
 namespace eng {
@@ -14,12 +16,6 @@ class GameObject;
 
 namespace content {
 
-// A bridge settings file that cannot be used; the text names the file and the field.
-class BridgeDataError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 struct BridgeSettings {
   bool isDemoAPK = false;
   bool isUpdateToQuit = true;
@@ -27,9 +23,8 @@ struct BridgeSettings {
   std::vector<hostbridge::TDDataItem> tdDataItems;
 };
 
-std::filesystem::path bridgeDataPath();
-// Throws BridgeDataError when the file is missing or malformed.
-BridgeSettings readBridgeSettings(const std::filesystem::path& file);
+BridgeSettings parseBridgeSettings(const std::string& text, const std::string& fileName);
+BridgeSettings loadBridgeSettings(const std::filesystem::path& file = contentDataDir() / "bridge.json");
 
 // Creates the bridge object (settings from the file, then the run's overrides).
 eng::GameObject* buildBridgeObject(eng::Engine& e);

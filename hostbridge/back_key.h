@@ -9,5 +9,7 @@ namespace hostbridge {
 bool backKeyDown();
 // Replaces where the key is read from; an empty source means "never pressed".
 void setBackKeySource(std::function<bool()> source);
+// One press, seen by the next read (the console's `key back`).
+void pressBackKey();
 
 }  // namespace hostbridge
