@@ -1,15 +1,15 @@
 #include "app/console_hooks.h"
 
-#include <map>
-
 #include "engine/core/engine.h"
 #include "engine/host/open_link.h"
+#include "engine/input/input.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
 #include "hostbridge/run_setup.h"
 
 namespace app::hooks {
 
 namespace {
-std::map<std::string, float> g_axes;  // until the input system lands
 int g_linkObserver = 0;
 }  // namespace
 
@@ -26,13 +26,41 @@ void afterRun() {
   hostbridge::tearDownDesktopRun();
 }
 
-bool click(eng::GameObject*, std::string& why) {
-  why = "(no button)";
+bool click(eng::GameObject* o, std::string& why) {
+  auto* b = o->getComponent<eng::ui::Button>();
+  if (!b) {
+    why = "no button";
+    return false;
+  }
+  auto r = b->click();
+  if (!r) why = r.reason;
+  return r.ran;
+}
+
+bool text(eng::GameObject* o, std::string& out) {
+  auto* t = o->getComponent<eng::ui::Text>();
+  if (!t) return false;
+  out = t->text;
+  return true;
+}
+
+bool value(eng::GameObject* o, double& out) {
+  if (auto* s = o->getComponent<eng::ui::Slider>()) {
+    out = s->value();
+    return true;
+  }
+  if (auto* i = o->getComponent<eng::ui::Image>()) {
+    out = i->fillAmount();
+    return true;
+  }
   return false;
 }
-bool text(eng::GameObject*, std::string&) { return false; }
-bool value(eng::GameObject*, double&) { return false; }
+
 bool enabled(eng::GameObject* o, bool& out) {
+  if (auto* s = o->getComponent<eng::ui::Selectable>()) {
+    out = s->interactable;
+    return true;
+  }
   for (auto& c : o->components())
     if (auto* b = dynamic_cast<eng::Behaviour*>(c.get())) {
       out = b->enabled();
@@ -41,8 +69,8 @@ bool enabled(eng::GameObject* o, bool& out) {
   return false;
 }
 
-float getAxis(eng::Engine&, const std::string& name) { return g_axes[name]; }
-void setAxis(eng::Engine&, const std::string& name, float v) { g_axes[name] = v; }
-void pressBack(eng::Engine&) {}
+float getAxis(eng::Engine& e, const std::string& name) { return eng::Input::of(e).axis(name); }
+void setAxis(eng::Engine& e, const std::string& name, float v) { eng::Input::of(e).setAxis(name, v); }
+void pressBack(eng::Engine& e) { eng::Input::of(e).pressBack(); }
 
 }  // namespace app::hooks

@@ -10,7 +10,11 @@
 #include "app/console.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/host/host_channel.h"
+#include "engine/host/open_link.h"
+#include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/ui/build.h"
 #include "tests/support/fixtures.h"
 
 extern char** environ;
@@ -32,6 +36,13 @@ struct Probe : eng::Behaviour {
   void Add(int v) { hits += v; }
   void Point(eng::GameObject* o) { target = o; }
   void Warn() { eng::log::warning("careful"); }
+  void Host() { eng::host::callHost("onQuitGame", {}); }
+  void Banner() { eng::host::callHost("initWaterFallBannerAd", {std::string("Banner1"), std::string(""), 1200, -1}); }
+  void Link() { eng::openLink("https://example.org/page?a=1&b=2"); }
+  void End() { engine().requestQuit(); }
+  void update() override {
+    if (eng::Input::of(engine()).backPressed()) eng::log::info("back seen");
+  }
   void Break() {
     eng::Ref<eng::GameObject> none;
     none->setActive(false);
@@ -42,6 +53,10 @@ struct Probe : eng::Behaviour {
     p.handler("Add", this, &Probe::Add);
     p.handler("Point", this, &Probe::Point);
     p.handler("Warn", this, &Probe::Warn);
+    p.handler("Host", this, &Probe::Host);
+    p.handler("Banner", this, &Probe::Banner);
+    p.handler("Link", this, &Probe::Link);
+    p.handler("End", this, &Probe::End);
     p.handler("Break", this, &Probe::Break);
     p.field("hits", hits);
     p.field("lastText", lastText);
@@ -59,6 +74,16 @@ void fixtureScene(eng::Engine& e) {
     auto* hidden = en.createObject("Hidden", root);
     hidden->setActive(false);
     panel->setPosition({1.5f, 0.f, -2.f});
+    auto* canvas = eng::ui::makeCanvas(en, "HUD");
+    auto* go = eng::ui::makeButton(canvas->gameObject(), "Go", {100, 40}, "Go");
+    go->onClick.add(eng::bindHandler(eng::Ref<eng::GameObject>(root), "Hit"));
+    auto* off = eng::ui::makeButton(canvas->gameObject(), "Off", {100, 40});
+    off->interactable = false;
+    auto* gone = eng::ui::makeButton(canvas->gameObject(), "Gone", {100, 40});
+    gone->gameObject()->setActive(false);
+    eng::ui::makeText(canvas->gameObject(), "Clock", "09.5");
+    auto* bar = eng::ui::makeImage(canvas->gameObject(), "Gauge", {100, 10});
+    bar->setFillAmount(0.25f);
   });
 }
 
@@ -166,6 +191,50 @@ TEST(Console, TranscriptFormsInOrder) {
   eng::PrefStore reopened(dir.path() / eng::PrefStore::kFileName);
   EXPECT_EQ(reopened.getInt("MS"), 3);
   EXPECT_FALSE(reopened.hasKey("Coins"));
+}
+
+TEST(Console, ClicksQueriesHostLinksBackKeyAndQuit) {
+  TempDir dir;
+  auto r = runScript(
+      "click HUD/Go\n"
+      "click Off\n"
+      "click Gone\n"
+      "inspect Probe\n"
+      "text Clock\n"
+      "value Gauge\n"
+      "enabled Off\n"
+      "enabled Go\n"
+      "call Root Banner\n"
+      "call Root Host\n"
+      "call Root Link\n"
+      "key back\n"
+      "frames 1\n"
+      "frames 1\n"
+      "call Root End\n"
+      "scene\n",
+      dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  auto L = lines(r.out);
+  std::vector<std::string> want = {
+      "scene loaded 7",
+      "click Off ignored not interactable",
+      "click Gone ignored inactive",
+      "",  // inspect, checked below
+      "text Clock 09.5",
+      "value Gauge 0.25",
+      "enabled Off 0",
+      "enabled Go 1",
+      "host initWaterFallBannerAd [\"Banner1\",\"\",1200,-1]",
+      "host onQuitGame []",
+      "open https://example.org/page?a=1&b=2",
+      "log info back seen",
+      "app quit",
+  };
+  ASSERT_EQ(L.size(), want.size()) << r.out;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (!want[i].empty()) EXPECT_EQ(L[i], want[i]);
+  }
+  EXPECT_NE(L[3].find("hits=1"), std::string::npos) << L[3];  // the tap ran once
 }
 
 TEST(Console, TreeListsDepthIdActiveAndName) {
