@@ -232,7 +232,9 @@ TEST(Console, ClicksQueriesHostLinksBackKeyAndQuit) {
   };
   ASSERT_EQ(L.size(), want.size()) << r.out;
   for (size_t i = 0; i < want.size(); ++i) {
-    if (!want[i].empty()) EXPECT_EQ(L[i], want[i]);
+    if (!want[i].empty()) {
+      EXPECT_EQ(L[i], want[i]);
+    }
   }
   EXPECT_NE(L[3].find("hits=1"), std::string::npos) << L[3];  // the tap ran once
 }
