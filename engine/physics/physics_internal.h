@@ -37,10 +37,10 @@ struct Part {
   Ref<GameObject> object;
 };
 
-// Something the physics library keeps a pointer to the body for (a raycast vehicle).
+// Something that acts on a body at every step and keeps a pointer to it (a raycast vehicle).
 struct ActionLink {
   btActionInterface* action = nullptr;
-  std::function<void()> detached;  // the body went away; the action is already out of the world
+  std::function<void()> detached;  // the body went away; the action no longer runs
 };
 
 struct BodyEntry : Entry {
@@ -132,6 +132,8 @@ struct WorldImpl {
   static Entry* entryOf(const btCollisionObject* o) { return static_cast<Entry*>(o->getUserPointer()); }
   Ref<GameObject> partObject(const Entry* e, int childIndex, const btVector3& worldPoint) const;
 
+  // Actions run just before each step, in body order.
+  void runActions(float dt);
   void attachAction(BodyEntry& e, btActionInterface* a, std::function<void()> detached);
   void detachAction(BodyEntry* e, btActionInterface* a);
 };

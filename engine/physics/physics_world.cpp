@@ -17,7 +17,6 @@ WorldImpl::WorldImpl() {
 
 WorldImpl::~WorldImpl() {
   for (auto& b : bodies) {
-    for (auto& l : b->actions) world.removeAction(l.action);
     if (b->inWorld) world.removeRigidBody(b->body.get());
   }
   for (auto& s : statics)
@@ -56,7 +55,6 @@ void WorldImpl::unregisterBody(RigidBody* rb) {
   endPairsOf(e);
   auto links = std::move(e->actions);
   e->actions.clear();
-  for (auto& l : links) world.removeAction(l.action);
   removeFromWorld(*e);
   rb->entry_ = nullptr;
   for (auto& l : links)
@@ -406,13 +404,20 @@ void WorldImpl::deliver() {
 }
 
 void WorldImpl::attachAction(BodyEntry& e, btActionInterface* a, std::function<void()> detached) {
-  world.addAction(a);
   e.actions.push_back(ActionLink{a, std::move(detached)});
 }
 
 void WorldImpl::detachAction(BodyEntry* e, btActionInterface* a) {
-  world.removeAction(a);
   if (e) std::erase_if(e->actions, [&](const ActionLink& l) { return l.action == a; });
+}
+
+void WorldImpl::runActions(float dt) {
+  // Before the step rather than inside it: the impulses they give (suspension,
+  // tyres) then go through the step with gravity, and a truck at rest reads
+  // zero velocity after the step instead of one step of gravity upwards.
+  for (auto& b : bodies)
+    if (b->inWorld)
+      for (auto& l : b->actions) l.action->updateAction(&world, dt);
 }
 
 btRigidBody* bulletBody(RigidBody& rb) {
@@ -443,6 +448,7 @@ void PhysicsWorld::fixedStep(float dt) {
   w.flush();
   w.syncToBodies(dt);
   w.lastDt = dt;
+  w.runActions(dt);
   // One library step per engine step: the same inputs always give the same result.
   w.world.stepSimulation(dt, 0, dt);
   w.syncFromBodies();

@@ -1,0 +1,68 @@
+#pragma once
+// Cameras and the components that move them. The renderer draws with the
+// enabled Camera of highest depth (Camera::main); the followers move their own
+// object in late update, after every behaviour's frame update.
+#include "engine/core/object.h"
+
+namespace eng {
+
+class Camera : public Behaviour {
+ public:
+  float fieldOfView = 60.f;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000.f;
+  bool orthographic = false;
+  float orthographicSize = 10.f;  // half the view height, in world units
+  int depth = 0;                  // the highest enabled one is the main camera
+  Vec4 clearColour{0.2f, 0.3f, 0.45f, 1.f};
+
+  // World to camera (looking along the object's +z, with +y up).
+  glm::mat4 viewMatrix() const;
+  // OpenGL-style clip space for a width/height ratio.
+  glm::mat4 projectionMatrix(float aspect) const;
+
+  // The enabled camera, active in the hierarchy, with the highest depth; null when none.
+  static Camera* main(Engine& e);
+
+  void publish(Publisher& p) override;
+};
+
+// Trails its target from behind: keeps `distance` behind it and `height` above
+// it, swings round to the target's heading with rotationDamping and eases to
+// its height with heightDamping (both per second), and looks at the target.
+class TrailingCamera : public Behaviour {
+ public:
+  Ref<GameObject> target;
+  float distance = 10.f;
+  float height = 5.f;
+  float heightDamping = 2.f;
+  float rotationDamping = 3.f;
+  float lookHeight = 1.f;  // looks this far above the target's origin
+
+  void setTarget(GameObject* t) { target = Ref<GameObject>(t); }
+  // Puts the camera at its resting place behind the target at once.
+  void snap();
+
+  void lateUpdate() override;
+  void publish(Publisher& p) override;
+
+ private:
+  void place(float headingBlend, float heightBlend);
+};
+
+// Keeps its object at the target's position plus a fixed world offset (the map camera).
+class PositionFollow : public Behaviour {
+ public:
+  Ref<GameObject> target;
+  Vec3 offset{0.f, 50.f, 0.f};
+
+  void setTarget(GameObject* t) { target = Ref<GameObject>(t); }
+
+  void lateUpdate() override;
+  void publish(Publisher& p) override;
+};
+
+// A rotation whose forward (+z) points along `direction`, with `up` kept as near as it can be.
+Quat lookRotation(const Vec3& direction, const Vec3& up = kUp);
+
+}  // namespace eng

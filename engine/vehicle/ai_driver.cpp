@@ -1,0 +1,116 @@
+#include "engine/vehicle/ai_driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/engine.h"
+#include "engine/vehicle/truck_controller.h"
+
+namespace eng {
+
+GameObject* AIDriver::nearestTagged(Engine& e, const Vec3& from, std::string_view tag, const GameObject* self) {
+  GameObject* best = nullptr;
+  float bestD = std::numeric_limits<float>::max();
+  const GameObject* selfRoot = self ? const_cast<GameObject*>(self)->root() : nullptr;
+  e.forEachObject([&](GameObject* o) {
+    if (!o->activeInHierarchy() || !o->compareTag(tag) || o->root() == selfRoot) return;
+    Vec3 d = o->position() - from;
+    float dd = glm::dot(d, d);
+    if (dd < bestD) {
+      bestD = dd;
+      best = o;
+    }
+  });
+  return best;
+}
+
+TruckController* AIDriver::truck() {
+  if (!truck_.alive()) truck_ = Ref<TruckController>(object().getComponent<TruckController>());
+  return truck_.get();
+}
+
+GameObject* AIDriver::currentTarget() {
+  const float dt = engine().time().deltaTime;
+  sinceRetarget_ += dt;
+  searchIn_ -= dt;
+  GameObject* t = target.get();
+  bool live = t && t->activeInHierarchy();
+  bool due = retargetInterval > 0.f && sinceRetarget_ >= retargetInterval;
+  // With no target, look again twice a second rather than at every step.
+  if ((!live && searchIn_ <= 0.f) || due) {
+    sinceRetarget_ = 0.f;
+    searchIn_ = 0.5f;
+    GameObject* pick = chooseTarget ? chooseTarget(*this) : nearestTagged(engine(), object().position(), targetTag, &object());
+    if (pick && pick->activeInHierarchy()) {
+      target = Ref<GameObject>(pick);
+      t = pick;
+      live = true;
+    }
+  }
+  return live ? t : nullptr;
+}
+
+void AIDriver::fixedUpdate() {
+  TruckController* tc = truck();
+  if (!tc) return;
+  const float dt = engine().time().deltaTime;
+  if (!tc->control) {
+    mode_ = Mode::Idle;
+    stuckFor_ = 0.f;
+    reverseLeft_ = 0.f;
+    tc->setInputs(0.f, 0.f, 0.f);
+    return;
+  }
+
+  if (mode_ == Mode::Reverse) {
+    reverseLeft_ -= dt;
+    tc->setInputs(reverseThrottle, reverseSteer_, 0.f);
+    if (reverseLeft_ <= 0.f) {
+      mode_ = Mode::Hunt;
+      stuckFor_ = 0.f;
+    }
+    return;
+  }
+
+  GameObject* t = currentTarget();
+  if (!t) {
+    mode_ = Mode::Idle;
+    stuckFor_ = 0.f;
+    tc->setInputs(0.f, 0.f, 0.f);
+    return;
+  }
+  mode_ = Mode::Hunt;
+
+  // Angle of the target off our nose, positive to the right.
+  Vec3 local = glm::inverse(object().rotation()) * (t->position() - object().position());
+  float angle = glm::degrees(std::atan2(local.x, local.z));
+  float steer = std::clamp(angle / std::max(fullSteerAngle, 1.f), -1.f, 1.f);
+  tc->setInputs(huntThrottle, steer, 0.f);
+  lastSteer_ = steer;
+
+  if (huntThrottle > 0.1f && tc->speed() < stuckSpeed)
+    stuckFor_ += dt;
+  else
+    stuckFor_ = 0.f;
+  if (stuckFor_ >= stuckTime) {
+    // Back off with the wheels turned the other way: the nose swings towards the target.
+    mode_ = Mode::Reverse;
+    reverseLeft_ = reverseTime;
+    reverseSteer_ = lastSteer_ >= 0.f ? -1.f : 1.f;
+    stuckFor_ = 0.f;
+    ++recoveries_;
+    tc->setInputs(reverseThrottle, reverseSteer_, 0.f);
+  }
+}
+
+void AIDriver::publish(Publisher& p) {
+  p.field("target", target);
+  p.field("targetTag", targetTag);
+  p.field("mode", std::string(mode_ == Mode::Hunt ? "Hunt" : mode_ == Mode::Reverse ? "Reverse" : "Idle"));
+  p.field("stuckFor", stuckFor_);
+  p.field("recoveries", recoveries_);
+  p.field("huntThrottle", huntThrottle);
+}
+
+}  // namespace eng

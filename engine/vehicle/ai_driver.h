@@ -1,0 +1,65 @@
+#pragma once
+// The computer driver of a truck: hunts a target and rams it. When the truck is
+// stuck (throttle on, almost no speed for a while: against a wall or another
+// truck) it backs off with the wheels turned the other way for a moment, then
+// hunts again. It drives through the TruckController on the same object, so it
+// does nothing while that controller's control flag is off. Everything runs in
+// fixed steps with no randomness: the same start gives the same drive.
+//
+// Targeting is pluggable: a fixed `target`, or `chooseTarget`, or else the
+// nearest live object tagged `targetTag` (re-chosen every `retargetInterval`).
+#include <functional>
+#include <string>
+
+#include "engine/core/object.h"
+
+namespace eng {
+
+class TruckController;
+
+class AIDriver : public Behaviour {
+ public:
+  enum class Mode { Hunt = 0, Reverse = 1, Idle = 2 };
+
+  // ---- targeting
+  Ref<GameObject> target;          // set by the arena, or chosen below
+  std::string targetTag = "Player";
+  // Picks a target; called when there is none or at each retarget. Null result: keep driving idle.
+  std::function<GameObject*(AIDriver&)> chooseTarget;
+  // 0: keep a live target for good; otherwise look again this often (seconds).
+  float retargetInterval = 0.f;
+
+  // ---- driving
+  float huntThrottle = 1.f;
+  float fullSteerAngle = 30.f;  // degrees off the target at which the steer reaches full lock
+  float stuckSpeed = 1.5f;      // m/s: slower than this with throttle on counts as stuck...
+  float stuckTime = 1.0f;       // ...for this long (seconds)
+  float reverseTime = 1.2f;     // seconds of backing off
+  float reverseThrottle = -1.f;
+
+  Mode mode() const { return mode_; }
+  float stuckFor() const { return stuckFor_; }
+  int recoveries() const { return recoveries_; }
+
+  // The nearest object, active in the hierarchy, tagged `tag`, other than `self`'s truck.
+  static GameObject* nearestTagged(Engine& e, const Vec3& from, std::string_view tag, const GameObject* self);
+
+  void fixedUpdate() override;
+  void publish(Publisher& p) override;
+
+ private:
+  GameObject* currentTarget();
+  TruckController* truck();
+
+  Mode mode_ = Mode::Idle;
+  float stuckFor_ = 0.f;
+  float reverseLeft_ = 0.f;
+  float reverseSteer_ = 1.f;
+  float lastSteer_ = 0.f;
+  float sinceRetarget_ = 0.f;
+  float searchIn_ = 0.f;
+  int recoveries_ = 0;
+  Ref<TruckController> truck_;
+};
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#include "engine/vehicle/thruster.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/physics/rigid_body.h"
+
+namespace eng {
+
+RigidBody* Thruster::body() {
+  if (!body_.alive()) body_ = Ref<RigidBody>(object().getComponentInParent<RigidBody>());
+  return body_.get();
+}
+
+void Thruster::fixedUpdate() {
+  if (!running_) return;
+  RigidBody* rb = body();
+  if (!rb) return;
+  if (applyAtPosition)
+    rb->addForceAtPosition(object().up() * force, object().position());
+  else
+    rb->addForce(rb->gameObject()->forward() * force);
+}
+
+void Thruster::update() {
+  float dt = engine().time().deltaTime;
+  auto approach = [&](float v) {
+    if (running_) return fadeInSeconds > 0.f ? std::min(1.f, v + dt / fadeInSeconds) : 1.f;
+    return fadeOutSeconds > 0.f ? std::max(0.f, v - dt / fadeOutSeconds) : 0.f;
+  };
+  flame_ = approach(flame_);
+  sound_ = approach(sound_);
+}
+
+void Thruster::publish(Publisher& p) {
+  p.field("running", running_);
+  p.field("force", force);
+  p.field("applyAtPosition", applyAtPosition);
+  p.field("flame", flame_);
+  p.field("sound", sound_);
+  p.handler("StartThruster", this, &Thruster::StartThruster);
+  p.handler("StopThruster", this, &Thruster::StopThruster);
+}
+
+}  // namespace eng

@@ -1,0 +1,283 @@
+#include "engine/vehicle/truck_controller.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_internal.h"
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace {
+
+TouchMode g_touchMode = TruckController::kDefaultTouchMode;
+
+// Wheel rays that see everything but the truck's own body (the static arena
+// included, which is no rigid body).
+struct ChassisRaycaster : btVehicleRaycaster {
+  btDynamicsWorld* world;
+  const btCollisionObject* self;
+  ChassisRaycaster(btDynamicsWorld* w, const btCollisionObject* s) : world(w), self(s) {}
+
+  struct Callback : btCollisionWorld::ClosestRayResultCallback {
+    const btCollisionObject* self;
+    Callback(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (proxy->m_clientObject == self) return false;
+      return ClosestRayResultCallback::needsCollision(proxy);
+    }
+  };
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    Callback cb(from, to, self);
+    world->rayTest(from, to, cb);
+    if (!cb.hasHit() || !cb.m_collisionObject->hasContactResponse()) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    // The vehicle only tests for a hit; it grips the ground as a fixed body.
+    return const_cast<btCollisionObject*>(cb.m_collisionObject);
+  }
+};
+
+float clampf(float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); }
+
+// Share of the drive left at a fraction of top speed: full at first, none at the top.
+float driveFalloff(float fraction) {
+  if (fraction <= 0.f) return 1.f;
+  return std::max(0.f, 1.f - fraction * fraction);
+}
+
+}  // namespace
+
+const char* touchModeName(TouchMode m) {
+  switch (m) {
+    case TouchMode::Buttons:
+      return "Buttons";
+    case TouchMode::SteeringWheel:
+      return "SteeringWheel";
+    case TouchMode::Tilt:
+      return "Tilt";
+  }
+  return "Buttons";
+}
+
+struct TruckController::Vehicle {
+  BodyEntry* entry = nullptr;
+  btRigidBody* chassis = nullptr;
+  WorldImpl* world = nullptr;
+  btRaycastVehicle::btVehicleTuning tuning;
+  std::unique_ptr<ChassisRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+};
+
+TruckController::TruckController() = default;
+TruckController::~TruckController() { dropVehicle(); }
+
+void TruckController::setTouchMode(TouchMode m) { g_touchMode = m; }
+TouchMode TruckController::touchMode() { return g_touchMode; }
+
+void TruckController::setThrottle(float v) { throttle_ = clampf(v, -1.f, 1.f); }
+void TruckController::setBrake(float v) { brake_ = clampf(v, 0.f, 1.f); }
+void TruckController::setSteer(float v) { steer_ = clampf(v, -1.f, 1.f); }
+void TruckController::setInputs(float throttle, float steer, float brake) {
+  setThrottle(throttle);
+  setSteer(steer);
+  setBrake(brake);
+}
+
+float TruckController::speed() const {
+  auto* rb = object().getComponent<RigidBody>();
+  return rb ? rb->speed() : 0.f;
+}
+
+float TruckController::forwardSpeed() const {
+  auto* rb = object().getComponent<RigidBody>();
+  return rb ? glm::dot(rb->linearVelocity(), object().forward()) : 0.f;
+}
+
+int TruckController::wheelCount() const { return vehicle_ ? vehicle_->vehicle->getNumWheels() : 0; }
+
+bool TruckController::wheelOnGround(int i) const {
+  if (i < 0 || i >= wheelCount()) return false;
+  return vehicle_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
+}
+
+Vec3 TruckController::wheelPosition(int i) const {
+  if (i < 0 || i >= wheelCount()) return object().position();
+  return toVec(vehicle_->vehicle->getWheelInfo(i).m_worldTransform.getOrigin());
+}
+
+Quat TruckController::wheelRotation(int i) const {
+  if (i < 0 || i >= wheelCount()) return object().rotation();
+  return toQuat(vehicle_->vehicle->getWheelInfo(i).m_worldTransform.getRotation());
+}
+
+void TruckController::dropVehicle() {
+  if (!vehicle_) return;
+  auto v = std::move(vehicle_);
+  // A vehicle whose body went away was taken out then (and reset); this one's body is still there.
+  v->world->detachAction(v->entry, v->vehicle.get());
+}
+
+bool TruckController::ensureVehicle() {
+  auto* rb = object().getComponent<RigidBody>();
+  if (!rb) return false;
+  btRigidBody* chassis = bulletBody(*rb);
+  if (!chassis) {
+    dropVehicle();
+    return false;
+  }
+  if (vehicle_ && vehicle_->chassis == chassis) return true;
+  dropVehicle();
+
+  auto v = std::make_unique<Vehicle>();
+  v->entry = rb->entry();
+  v->chassis = chassis;
+  v->world = &PhysicsWorld::of(engine()).impl();
+  auto& t = v->tuning;
+  t.m_suspensionStiffness = suspensionStiffness;
+  t.m_suspensionCompression = dampingCompression;
+  t.m_suspensionDamping = dampingRelaxation;
+  t.m_maxSuspensionTravelCm = maxSuspensionTravel * 100.f;
+  t.m_frictionSlip = wheelGrip;
+  // Well above the truck's weight on one wheel, so hard landings are caught.
+  t.m_maxSuspensionForce = std::max(1.f, rb->mass()) * 9.81f * 6.f;
+  v->raycaster = std::make_unique<ChassisRaycaster>(&v->world->world, chassis);
+  v->vehicle = std::make_unique<btRaycastVehicle>(t, chassis, v->raycaster.get());
+  v->vehicle->setCoordinateSystem(0, 1, 2);
+
+  // The vehicle works in the body's frame, which sits at the centre of mass.
+  const btVector3 com = toBt(rb->centreOfMass());
+  const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+  const struct {
+    float x, z;
+    bool front;
+  } wheels[] = {{-halfTrack, frontAxle, true}, {halfTrack, frontAxle, true}, {-halfTrack, rearAxle, false}, {halfTrack, rearAxle, false}};
+  for (auto& w : wheels) {
+    btVector3 mount = btVector3(w.x, wheelMountHeight, w.z) - com;
+    btWheelInfo& info = v->vehicle->addWheel(mount, down, axle, suspensionRestLength, wheelRadius, t, w.front);
+    info.m_rollInfluence = rollInfluence;
+  }
+  v->vehicle->resetSuspension();
+  for (int i = 0; i < v->vehicle->getNumWheels(); ++i) v->vehicle->updateWheelTransform(i, false);
+  chassis->forceActivationState(DISABLE_DEACTIVATION);
+
+  Vehicle* raw = v.get();
+  v->world->attachAction(*v->entry, v->vehicle.get(), [this, raw] {
+    if (vehicle_.get() == raw) vehicle_.reset();
+  });
+  vehicle_ = std::move(v);
+  return true;
+}
+
+ThrottlePedal* TruckController::pedal() {
+  if (ThrottlePedal* p = throttlePedal.get()) return p;
+  if (!usesMobileControls) return nullptr;
+  double now = engine().time().fixedTime;
+  if (now < nextPedalSearch_) return nullptr;
+  nextPedalSearch_ = now + 1.0;
+  throttlePedal = Ref<ThrottlePedal>(engine().findObjectOfType<ThrottlePedal>());
+  return throttlePedal.get();
+}
+
+void TruckController::fixedUpdate() {
+  if (!ensureVehicle()) return;
+  btRaycastVehicle& v = *vehicle_->vehicle;
+  const float dt = engine().time().deltaTime;
+  const float fwd = forwardSpeed();
+
+  float thr = 0.f, brk = 0.f, str = 0.f;
+  if (control) {
+    thr = throttle_;
+    if (ThrottlePedal* p = pedal(); p && p->value() > std::fabs(thr)) thr = p->value();
+    brk = brake_;
+    str = steer_;
+  }
+  applied_ = thr;
+
+  // The wheels follow the steer input at a steady rate.
+  float maxStep = steerRate * dt;
+  steerState_ += clampf(str - steerState_, -maxStep, maxStep);
+  float speedShare = clampf(std::fabs(fwd) / std::max(topSpeed, 0.1f), 0.f, 1.f);
+  steerAngle_ = steerState_ * maxSteerAngle * (1.f + (highSpeedSteerFactor - 1.f) * speedShare);
+
+  float engineForce = 0.f, brakeForce = 0.f;
+  if (!control) {
+    brakeForce = controlOffBrakeForce;
+  } else {
+    if (thr > 0.f) {
+      if (fwd < -1.f)
+        brakeForce = maxBrakeForce * thr;  // rolling back: the pedal brakes first
+      else
+        engineForce = maxEngineForce * thr * driveFalloff(fwd / std::max(topSpeed, 0.1f));
+    } else if (thr < 0.f) {
+      if (fwd > 1.f)
+        brakeForce = maxBrakeForce * -thr;
+      else
+        engineForce = maxEngineForce * thr * driveFalloff(-fwd / std::max(reverseTopSpeed, 0.1f));
+    } else {
+      brakeForce = rollingBrakeForce;
+    }
+    if (brk > 0.f) {
+      brakeForce = std::max(brakeForce, maxBrakeForce * brk);
+      engineForce *= 1.f - brk;
+    }
+  }
+
+  const float steerRad = glm::radians(steerAngle_);
+  const int n = v.getNumWheels();
+  for (int i = 0; i < n; ++i) {
+    v.applyEngineForce(engineForce / float(n), i);
+    // The library takes the brake as an impulse per step.
+    v.setBrake(brakeForce / float(n) * dt, i);
+    v.setSteeringValue(v.getWheelInfo(i).m_bIsFrontWheel ? steerRad : 0.f, i);
+  }
+}
+
+void TruckController::lateUpdate() {
+  if (!vehicle_ || wheelVisuals.empty()) return;
+  btRaycastVehicle& v = *vehicle_->vehicle;
+  for (int i = 0; i < v.getNumWheels() && size_t(i) < wheelVisuals.size(); ++i) {
+    GameObject* w = wheelVisuals[i].get();
+    if (!w) continue;
+    v.updateWheelTransform(i, true);
+    const btTransform& t = v.getWheelInfo(i).m_worldTransform;
+    w->setPositionAndRotation(toVec(t.getOrigin()), toQuat(t.getRotation()));
+  }
+}
+
+void TruckController::onDisable() {
+  // A switched-off controller leaves the truck standing on its wheels, braked.
+  applied_ = 0.f;
+  if (!vehicle_) return;
+  btRaycastVehicle& v = *vehicle_->vehicle;
+  for (int i = 0; i < v.getNumWheels(); ++i) {
+    v.applyEngineForce(0.f, i);
+    v.setBrake(controlOffBrakeForce / float(v.getNumWheels()) * engine().time().fixedDeltaTime, i);
+  }
+}
+
+void TruckController::onDestroy() { dropVehicle(); }
+
+void TruckController::publish(Publisher& p) {
+  p.field("control", control);
+  p.field("speed", speed());
+  p.field("forwardSpeed", forwardSpeed());
+  p.field("throttle", throttle_);
+  p.field("throttleApplied", applied_);
+  p.field("brake", brake_);
+  p.field("steer", steer_);
+  p.field("steerAngle", steerAngle_);
+  p.field("touchMode", std::string(touchModeName(g_touchMode)));
+  p.field("topSpeed", topSpeed);
+  p.field("maxEngineForce", maxEngineForce);
+  p.handler("ControlOn", this, &TruckController::ControlOn);
+  p.handler("ControlOff", this, &TruckController::ControlOff);
+}
+
+}  // namespace eng

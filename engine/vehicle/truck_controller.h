@@ -1,0 +1,111 @@
+#pragma once
+// A drivable monster truck: four big wheels on long soft suspension under the
+// RigidBody of the same object. Drivers (the player's input mapping, the
+// computer driver) set throttle, brake and steer; the truck obeys them only
+// while `control` is on. With control off it gets no drive and no steering and
+// holds itself with a strong brake.
+//
+// Units: metres, seconds, kilograms, newtons. Settings are read when the truck
+// comes to life (wheel layout, suspension) or every step (forces, speeds).
+#include <memory>
+
+#include "engine/core/object.h"
+#include "engine/vehicle/throttle_pedal.h"
+#include "engine/vehicle/touch_mode.h"
+
+namespace eng {
+
+class RigidBody;
+
+class TruckController : public Behaviour {
+ public:
+  TruckController();
+  ~TruckController() override;
+
+  // ---- the control flag: drive only while on.
+  bool control = true;
+
+  // ---- drive (read every step)
+  float maxEngineForce = 14000.f;       // N, all four wheels together, at standstill
+  float topSpeed = 22.f;                // m/s forward; the drive fades out towards it
+  float reverseTopSpeed = 8.f;          // m/s backwards
+  float maxBrakeForce = 18000.f;        // N, all wheels, at full brake
+  float rollingBrakeForce = 1200.f;     // N, with no throttle: the truck coasts to a stop
+  float controlOffBrakeForce = 15000.f; // N, while control is off
+  float maxSteerAngle = 32.f;           // degrees at the front wheels, at low speed
+  float highSpeedSteerFactor = 0.45f;   // share of the steer angle left at top speed
+  float steerRate = 5.f;                // how fast the wheels follow the steer input, per second
+
+  // ---- wheels and suspension (read when the truck comes to life)
+  float wheelRadius = 0.8f;
+  float halfTrack = 1.3f;          // x of the wheels from the centre line
+  float frontAxle = 1.6f;          // z of the front wheels
+  float rearAxle = -1.6f;          // z of the rear wheels
+  float wheelMountHeight = -0.3f;  // y of the suspension tops in the truck's frame
+  float suspensionRestLength = 0.8f;
+  float suspensionStiffness = 14.f;   // per unit of the truck's mass
+  float dampingRelaxation = 2.6f;
+  float dampingCompression = 3.4f;
+  float maxSuspensionTravel = 0.6f;   // m
+  float wheelGrip = 1.8f;             // friction slip of the tyres
+  float rollInfluence = 0.08f;        // 0 keeps side forces from rolling the truck at all
+
+  // ---- inputs, each clamped to its range: throttle -1..1 (negative reverses),
+  // brake 0..1, steer -1..1 (positive turns right, clockwise seen from above).
+  void setThrottle(float v);
+  void setBrake(float v);
+  void setSteer(float v);
+  float throttle() const { return throttle_; }
+  float brake() const { return brake_; }
+  float steer() const { return steer_; }
+  void setInputs(float throttle, float steer, float brake = 0.f);
+
+  // ---- the player's on-screen controls
+  // When set, the pedal's value is the throttle whenever it is larger than the throttle input.
+  Ref<ThrottlePedal> throttlePedal;
+  // Follows the first live ThrottlePedal of the scene when throttlePedal is not set.
+  bool usesMobileControls = false;
+
+  // ---- the run's touch-control mode (the settings panel sets it)
+  static void setTouchMode(TouchMode m);
+  static TouchMode touchMode();
+  static constexpr TouchMode kDefaultTouchMode = TouchMode::Buttons;
+
+  // ---- state
+  float speed() const;         // m/s, length of the body's velocity
+  float forwardSpeed() const;  // m/s along the truck's forward, negative backwards
+  float throttleApplied() const { return applied_; }  // after the pedal, 0 without control
+  float steerAngle() const { return steerAngle_; }    // degrees at the front wheels now
+  int wheelCount() const;
+  bool wheelOnGround(int i) const;
+  Vec3 wheelPosition(int i) const;  // world centre of wheel i (front left, front right, rear left, rear right)
+  Quat wheelRotation(int i) const;
+  // Objects moved onto the wheels every late update (visual wheels), by wheel index.
+  SceneArray<Ref<GameObject>> wheelVisuals;
+
+  // Handlers for the console and bindings.
+  void ControlOn() { control = true; }
+  void ControlOff() { control = false; }
+
+  void fixedUpdate() override;
+  void lateUpdate() override;
+  void onDisable() override;
+  void onDestroy() override;
+  void publish(Publisher& p) override;
+
+  struct Vehicle;  // the physics library's vehicle, private to the .cpp files
+
+ private:
+  bool ensureVehicle();
+  void dropVehicle();
+  ThrottlePedal* pedal();
+
+  float throttle_ = 0.f, brake_ = 0.f, steer_ = 0.f;
+  float applied_ = 0.f;
+  float steerState_ = 0.f;
+  float steerAngle_ = 0.f;
+  double nextPedalSearch_ = 0.0;
+  std::unique_ptr<Vehicle> vehicle_;
+};
+
+}  // namespace eng
