@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/ui/pointer.h"
+
 namespace eng::ui {
 
 namespace {
@@ -16,6 +18,7 @@ Canvas* makeCanvas(Engine& e, std::string name, Vec2 resolution) {
   o->addComponent<RectElement>();
   auto* c = o->addComponent<Canvas>();
   c->setReferenceResolution(resolution);
+  PointerRouter::of(e);
   return c;
 }
 

@@ -5,4 +5,5 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/event.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/pointer.h"
 #include "engine/ui/rect.h"

@@ -1,0 +1,114 @@
+#include "engine/ui/pointer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/ui/ui.h"
+#include "tests/support/fixtures.h"
+
+using namespace eng;
+using namespace eng::ui;
+using testing_support::EngineFixture;
+
+namespace {
+
+// Screen pixels of a canvas point on the default 1280x720 screen.
+Vec2 px(float x, float y) { return {640.f + x, 360.f - y}; }
+
+struct PointerTest : ::testing::Test, EngineFixture {
+  Canvas* canvas = nullptr;
+  Button* play = nullptr;
+  std::vector<std::string> got;
+  PointerTest() {
+    canvas = makeCanvas(e());
+    play = makeButton(canvas->gameObject(), "Play", {200, 80}, "Play", {}, {0, 100});
+    play->onClick.add([this] { got.push_back("play"); });
+    frames(1);
+  }
+  void tap(Vec2 at) { tapFromTo(at, at); }
+  void tapFromTo(Vec2 from, Vec2 to) {
+    Input::of(e()).pointerDown(from);
+    Input::of(e()).pointerUp(to);
+    frames(1);
+  }
+};
+
+TEST_F(PointerTest, ATapOnAButtonClicksItAndOnlyThere) {
+  struct Case {
+    const char* what;
+    Vec2 from, to;
+    int clicks;
+  } cases[] = {
+      {"centre", px(0, 100), px(0, 100), 1},
+      {"on the label", px(-90, 120), px(-90, 120), 1},
+      {"just outside", px(0, 141), px(0, 141), 0},
+      {"slid off before release", px(0, 100), px(0, -100), 0},
+      {"slid on from outside", px(0, -100), px(0, 100), 0},
+  };
+  for (auto& c : cases) {
+    got.clear();
+    tapFromTo(c.from, c.to);
+    EXPECT_EQ(got.size(), size_t(c.clicks)) << c.what;
+  }
+}
+
+TEST_F(PointerTest, AnOverlayOnTopSwallowsTheTapUnlessItLetsThePointerThrough) {
+  auto* black = makeImage(canvas->gameObject(), "BlackScreen", {0, 0}, {}, kBlack);
+  stretch(black->gameObject()->getComponent<RectElement>());
+  tap(px(0, 100));
+  EXPECT_TRUE(got.empty());
+
+  black->gameObject()->addComponent<Group>()->blocksPointer = false;
+  tap(px(0, 100));
+  EXPECT_EQ(got.size(), 1u);
+
+  black->gameObject()->setActive(false);
+  play->interactable = false;  // reached, but refuses
+  tap(px(0, 100));
+  EXPECT_EQ(got.size(), 1u);
+}
+
+TEST_F(PointerTest, AHeldPedalIsReleasedWhereverThePointerGoesUp) {
+  auto* pedal = makeImage(canvas->gameObject(), "Gas", {100, 100}, {}, kWhite, {500, -250})
+                    ->gameObject()
+                    ->addComponent<PointerEvents>();
+  bindAxis(pedal, "Thruster");
+  Input& in = Input::of(e());
+  in.pointerDown(px(500, -250));
+  frames(1);
+  EXPECT_TRUE(pedal->pressed());
+  EXPECT_EQ(in.axis("Thruster"), 1.f);
+  frames(10);
+  EXPECT_TRUE(pedal->pressed());
+  in.pointerMove(px(0, 0));
+  in.pointerUp(px(0, 0));
+  frames(1);
+  EXPECT_FALSE(pedal->pressed());
+  EXPECT_EQ(in.axis("Thruster"), -1.f);
+}
+
+TEST_F(PointerTest, TheHigherCanvasAndTheLaterSiblingAreOnTop) {
+  auto* lower = makeButton(canvas->gameObject(), "Under", {100, 100}, {}, {}, {-300, 0});
+  auto* upper = makeButton(canvas->gameObject(), "Over", {100, 100}, {}, {}, {-300, 0});
+  lower->onClick.add([this] { got.push_back("under"); });
+  upper->onClick.add([this] { got.push_back("over"); });
+  tap(px(-300, 0));
+  auto* hud = makeCanvas(e(), "Hud");
+  hud->sortOrder = 5;
+  auto* hudButton = makeButton(hud->gameObject(), "Pause", {100, 100}, {}, {}, {-300, 0});
+  hudButton->onClick.add([this] { got.push_back("pause"); });
+  frames(1);
+  tap(px(-300, 0));
+  EXPECT_EQ(got, (std::vector<std::string>{"over", "pause"}));
+}
+
+TEST_F(PointerTest, ScreenPointsScaleWithTheWindow) {
+  Input::of(e()).setScreenSize({2560, 1440});
+  tap({1280, 720 - 200});  // canvas (0, 100) at twice the size
+  EXPECT_EQ(got.size(), 1u);
+}
+
+}  // namespace
