@@ -33,7 +33,8 @@ struct PointerEvent {
 
 class Input : public System {
  public:
-  // The engine's input, created on first use.
+  // The engine's input, created on first use. Always reach it this way (not
+  // through Engine::ownedSystem directly): this also hooks the end-of-frame clearing.
   static Input& of(Engine& e);
 
   // ---- axes: 32-bit floats, created at 0 on first use, never reset
