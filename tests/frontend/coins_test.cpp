@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/prefs/pref_store.h"
+#include "frontend/coins.h"
+#include "tests/frontend/menu_fixture.h"
+
+namespace menu_test {
+namespace {
+
+struct CoinsTest : MenuFixture {
+  static constexpr const char* kVideo = "shopobj/Window/VideoBtn";
+  void openShop() {
+    call("MenuCanvas", "OnClickShop");
+    frames(1);
+    host().clearCalls();
+    log.clear();
+  }
+  void completeVideo() {
+    host().report("onAdComplete", 101, "rewardVideo");
+    frames(1);
+  }
+  hostbridge::AdsMgr& bridge() { return *hostbridge::AdsMgr::ins; }
+};
+
+TEST_F(CoinsTest, AWatchedVideoPaysOnceWhileTheRewardLockIsClosed) {
+  store().setInt("PlayerCoins", 250);
+  startMenu();
+  openShop();
+  ASSERT_TRUE(click(kVideo));
+  ASSERT_TRUE(click(kVideo));
+  EXPECT_EQ(log.count("Add 1000 Coins"), 2);
+  EXPECT_EQ(countCalls("showWaterFallRewardAd [101]"), 1);  // the second request is ignored by the lock
+  EXPECT_EQ(pref("PlayerCoins"), 250);                        // nothing before the video is watched
+  const uint64_t writes = store().writeCount();
+  completeVideo();
+  EXPECT_EQ(pref("PlayerCoins"), 1250);
+  EXPECT_GT(store().writeCount(), writes);
+  EXPECT_EQ(eng::PrefStore(store().path()).getInt("PlayerCoins"), 1250);  // on disk
+  EXPECT_EQ(text("shopobj/Window/VideoCoinHost/CashEarn"), "1250");
+  EXPECT_TRUE(bridge().isRequestAble);
+  // The counter label catches up within half a second of game time.
+  seconds(0.5f);
+  EXPECT_EQ(text("shopobj/Window/youhave"), "1250");
+  // The lock is open again: the next click makes a new request.
+  host().clearCalls();
+  ASSERT_TRUE(click(kVideo));
+  EXPECT_EQ(countCalls("showWaterFallRewardAd [101]"), 1);
+}
+
+TEST_F(CoinsTest, ClickLogsEvenWhenTheVideoNeverCompletes) {
+  startMenu();
+  openShop();
+  ASSERT_TRUE(click(kVideo));
+  host().report("onAdFailed", 101, "rewardVideo", "no fill");
+  frames(1);
+  seconds(1.f);
+  EXPECT_EQ(log.count("Add 1000 Coins"), 1);
+  EXPECT_EQ(pref("PlayerCoins"), 0);
+}
+
+TEST_F(CoinsTest, WithoutAnActiveVideoCoinHostNothingIsRequested) {
+  startMenu();
+  openShop();
+  obj("shopobj/Window/VideoCoinHost")->setActive(false);
+  ASSERT_TRUE(click(kVideo));
+  EXPECT_EQ(log.count("Add 1000 Coins"), 0);
+  EXPECT_TRUE(calls().empty());
+  EXPECT_TRUE(log.containsSubstring("VideoCoinHost"));
+  EXPECT_EQ(log.texts(eng::LogLevel::Error).size(), 1u);
+}
+
+TEST_F(CoinsTest, CoinsAreKeptWhenTheShopIsGoneBeforeTheVideoEnds) {
+  startMenu();
+  openShop();
+  ASSERT_TRUE(click(kVideo));
+  e().destroy(obj("shopobj"));
+  frames(1);
+  completeVideo();
+  EXPECT_EQ(pref("PlayerCoins"), 1000);
+  EXPECT_EQ(eng::PrefStore(store().path()).getInt("PlayerCoins"), 1000);
+  EXPECT_TRUE(bridge().isRequestAble);  // the bridge's chain went on after the label step failed
+  EXPECT_TRUE(log.containsSubstring("MissingReference"));
+}
+
+TEST_F(CoinsTest, BalanceIsHeldAtTheLimitInsteadOfWrappingRound) {
+  store().setInt("PlayerCoins", 2147483000);
+  startMenu();
+  openShop();
+  ASSERT_TRUE(click(kVideo));
+  completeVideo();
+  EXPECT_EQ(pref("PlayerCoins"), 2147483647);
+  EXPECT_EQ(frontend::addCoins(-2147483600, -1000), -2147483647 - 1);
+  EXPECT_EQ(frontend::addCoins(5, 1000), 1005);
+}
+
+TEST_F(CoinsTest, CounterStandsStillWhileTimeIsFrozen) {
+  startMenu();
+  seconds(0.6f);
+  EXPECT_EQ(text("mainmenu/CoinCounter"), "0");
+  e().time().timeScale = 0.f;
+  store().setInt("PlayerCoins", 150);
+  seconds(2.f);
+  EXPECT_EQ(text("mainmenu/CoinCounter"), "0");
+  e().time().timeScale = 1.f;
+  seconds(0.5f);
+  EXPECT_EQ(text("mainmenu/CoinCounter"), "150");
+  // Hidden and shown again, the label does not refresh any more.
+  obj("mainmenu/CoinCounter")->setActive(false);
+  obj("mainmenu/CoinCounter")->setActive(true);
+  store().setInt("PlayerCoins", 900);
+  seconds(1.f);
+  EXPECT_EQ(text("mainmenu/CoinCounter"), "150");
+}
+
+}  // namespace
+}  // namespace menu_test
