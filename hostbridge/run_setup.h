@@ -15,9 +15,9 @@ namespace hostbridge {
 class AdsMgr;
 
 struct RunSetup {
-  std::optional<std::string> channel;  // the channel the simulated host reports
+  std::optional<std::string> channel{};  // the channel the simulated host reports
   bool noHost = false;                 // no host activity at all
-  std::optional<bool> demo;            // overrides the bridge's demo setting
+  std::optional<bool> demo{};          // overrides the bridge's demo setting
   bool autoAds = false;                // the simulator answers advert requests by itself
 };
 
