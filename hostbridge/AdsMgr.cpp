@@ -4,8 +4,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
-#include "hostbridge/back_key.h"
 
 namespace hostbridge {
 
@@ -149,7 +149,7 @@ void AdsMgr::initAds() {
 }
 
 void AdsMgr::update() {
-  if (!isDemoAPK && isUpdateToQuit && backKeyDown()) Quit();
+  if (!isDemoAPK && isUpdateToQuit && eng::Input::of(engine()).backPressed()) Quit();
 }
 
 void AdsMgr::onDestroy() {

@@ -11,7 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/host/desktop_host.h"
 #include "hostbridge/AdsMgr.h"
-#include "hostbridge/back_key.h"
+#include "engine/input/input.h"
 #include "tests/support/fixtures.h"
 
 namespace bridge_test {
@@ -44,10 +44,7 @@ struct BridgeFixture : ::testing::Test, testing_support::EngineFixture {
   // Extra objects scene 0 gets after the bridge.
   std::function<void(eng::Engine&)> sceneExtras;
 
-  ~BridgeFixture() override {
-    hostbridge::setBackKeySource({});
-    host.reset();
-  }
+  ~BridgeFixture() override { host.reset(); }
 
   // Installs the host and loads scene 0; Live and NoActivity also run one frame so
   // that the bridge has started, then forget the start-up calls and log lines.

@@ -176,12 +176,10 @@ TEST_F(LifecycleTest, BackKeyQuitsThroughTheHostUnlessDemoOrSwitchedOff) {
     begin(c.mode);
     frames(3);
     EXPECT_TRUE(calls().empty());  // no press, no quit
-    hostbridge::pressBackKey();
+    eng::Input::of(e()).pressBack();
     frames(1);
     EXPECT_EQ(calls(), c.calls);
     EXPECT_EQ(e().quitRequested(), c.quits);
-    hostbridge::pressBackKey();
-    (void)hostbridge::backKeyDown();  // leave no press behind for the next case
   }
 }
 
