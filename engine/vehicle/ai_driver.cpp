@@ -51,6 +51,21 @@ GameObject* AIDriver::currentTarget() {
   return live ? t : nullptr;
 }
 
+void AIDriver::watchForStuck(TruckController& tc, float throttle, float steer, float dt) {
+  if (throttle > 0.1f && tc.speed() < stuckSpeed)
+    stuckFor_ += dt;
+  else
+    stuckFor_ = 0.f;
+  if (stuckFor_ < stuckTime) return;
+  // Back off with the wheels turned the other way: the nose swings towards where it was steering.
+  mode_ = Mode::Reverse;
+  reverseLeft_ = reverseTime;
+  reverseSteer_ = steer >= 0.f ? -1.f : 1.f;
+  stuckFor_ = 0.f;
+  ++recoveries_;
+  tc.setInputs(reverseThrottle, reverseSteer_, 0.f);
+}
+
 void AIDriver::fixedUpdate() {
   TruckController* tc = truck();
   if (!tc) return;
@@ -58,7 +73,7 @@ void AIDriver::fixedUpdate() {
   if (!tc->control) {
     mode_ = Mode::Idle;
     stuckFor_ = 0.f;
-    reverseLeft_ = 0.f;
+    reverseLeft_ = escapeLeft_ = 0.f;
     tc->setInputs(0.f, 0.f, 0.f);
     return;
   }
@@ -67,9 +82,17 @@ void AIDriver::fixedUpdate() {
     reverseLeft_ -= dt;
     tc->setInputs(reverseThrottle, reverseSteer_, 0.f);
     if (reverseLeft_ <= 0.f) {
-      mode_ = Mode::Hunt;
+      mode_ = escapeTime > 0.f ? Mode::Escape : Mode::Hunt;
+      escapeLeft_ = escapeTime;
       stuckFor_ = 0.f;
     }
+    return;
+  }
+  if (mode_ == Mode::Escape) {
+    escapeLeft_ -= dt;
+    tc->setInputs(huntThrottle, 0.f, 0.f);
+    if (escapeLeft_ <= 0.f) mode_ = Mode::Hunt;
+    watchForStuck(*tc, huntThrottle, lastSteer_, dt);
     return;
   }
 
@@ -88,26 +111,14 @@ void AIDriver::fixedUpdate() {
   float steer = std::clamp(angle / std::max(fullSteerAngle, 1.f), -1.f, 1.f);
   tc->setInputs(huntThrottle, steer, 0.f);
   lastSteer_ = steer;
-
-  if (huntThrottle > 0.1f && tc->speed() < stuckSpeed)
-    stuckFor_ += dt;
-  else
-    stuckFor_ = 0.f;
-  if (stuckFor_ >= stuckTime) {
-    // Back off with the wheels turned the other way: the nose swings towards the target.
-    mode_ = Mode::Reverse;
-    reverseLeft_ = reverseTime;
-    reverseSteer_ = lastSteer_ >= 0.f ? -1.f : 1.f;
-    stuckFor_ = 0.f;
-    ++recoveries_;
-    tc->setInputs(reverseThrottle, reverseSteer_, 0.f);
-  }
+  watchForStuck(*tc, huntThrottle, steer, dt);
 }
 
 void AIDriver::publish(Publisher& p) {
   p.field("target", target);
   p.field("targetTag", targetTag);
-  p.field("mode", std::string(mode_ == Mode::Hunt ? "Hunt" : mode_ == Mode::Reverse ? "Reverse" : "Idle"));
+  static const char* const names[] = {"Hunt", "Reverse", "Idle", "Escape"};
+  p.field("mode", std::string(names[int(mode_)]));
   p.field("stuckFor", stuckFor_);
   p.field("recoveries", recoveries_);
   p.field("huntThrottle", huntThrottle);

@@ -1,8 +1,8 @@
 #pragma once
 // The computer driver of a truck: hunts a target and rams it. When the truck is
 // stuck (throttle on, almost no speed for a while: against a wall or another
-// truck) it backs off with the wheels turned the other way for a moment, then
-// hunts again. It drives through the TruckController on the same object, so it
+// truck) it backs off with the wheels turned the other way for a moment, drives
+// straight on along its new heading for a moment, then hunts again. It drives through the TruckController on the same object, so it
 // does nothing while that controller's control flag is off. Everything runs in
 // fixed steps with no randomness: the same start gives the same drive.
 //
@@ -19,7 +19,7 @@ class TruckController;
 
 class AIDriver : public Behaviour {
  public:
-  enum class Mode { Hunt = 0, Reverse = 1, Idle = 2 };
+  enum class Mode { Hunt = 0, Reverse = 1, Idle = 2, Escape = 3 };
 
   // ---- targeting
   Ref<GameObject> target;          // set by the arena, or chosen below
@@ -36,6 +36,9 @@ class AIDriver : public Behaviour {
   float stuckTime = 1.0f;       // ...for this long (seconds)
   float reverseTime = 1.2f;     // seconds of backing off
   float reverseThrottle = -1.f;
+  // After backing off, drive straight on this long before hunting again, so the
+  // truck leaves the obstacle along its new heading instead of turning back into it.
+  float escapeTime = 1.0f;
 
   Mode mode() const { return mode_; }
   float stuckFor() const { return stuckFor_; }
@@ -49,11 +52,13 @@ class AIDriver : public Behaviour {
 
  private:
   GameObject* currentTarget();
+  void watchForStuck(TruckController& tc, float throttle, float steer, float dt);
   TruckController* truck();
 
   Mode mode_ = Mode::Idle;
   float stuckFor_ = 0.f;
   float reverseLeft_ = 0.f;
+  float escapeLeft_ = 0.f;
   float reverseSteer_ = 1.f;
   float lastSteer_ = 0.f;
   float sinceRetarget_ = 0.f;

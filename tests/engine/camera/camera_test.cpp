@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/camera/camera.h"
+#include "tests/support/fixtures.h"
+
+using namespace eng;
+using testing_support::EngineFixture;
+
+namespace {
+
+struct CameraTest : ::testing::Test, EngineFixture {};
+
+void expectNear(const Vec3& a, const Vec3& b, float tol) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], tol) << "axis " << k;
+}
+
+TEST_F(CameraTest, PositionFollowPlacesAtTargetPlusOffsetAfterTheFrameUpdates) {
+  // The target moves in its frame update; the follower must see this frame's position.
+  struct Mover : Behaviour {
+    void update() override { object().setPosition(object().position() + Vec3(1, 0, 2)); }
+  };
+  auto* target = e().createObject("Truck");
+  target->setPosition({10, 0, -5});
+  target->setRotation(headingToQuat(90));  // the offset is in world axes, not the target's
+  auto* cam = e().createObject("MapCamera");
+  auto* f = cam->addComponent<PositionFollow>();
+  f->offset = {0, 40, 3};
+  f->setTarget(target);
+  target->addComponent<Mover>();
+  frames(3);
+  expectNear(target->position(), {13, 0, 1}, 1e-4f);
+  expectNear(cam->position(), Vec3(13, 0, 1) + f->offset, 1e-4f);
+  // A lost target leaves the follower where it was.
+  e().destroy(target);
+  frames(2);
+  expectNear(cam->position(), Vec3(13, 40, 4), 1e-4f);
+}
+
+TEST_F(CameraTest, TrailingCameraSettlesBehindAndAboveItsTargetLookingAtIt) {
+  auto* target = e().createObject("Truck");
+  target->setPosition({5, 1, 5});
+  auto* camObj = e().createObject("PlayCamera");
+  camObj->setPosition({-30, 20, 40});
+  auto* tc = camObj->addComponent<TrailingCamera>();
+  tc->distance = 8.f;
+  tc->height = 3.f;
+  tc->setTarget(target);
+  struct Case {
+    float heading;
+    Vec3 behind;  // where the camera should end up, from the target
+  } cases[] = {{0, {0, 3, -8}}, {90, {-8, 3, 0}}, {225, {8 / std::sqrt(2.f), 3, 8 / std::sqrt(2.f)}}};
+  for (auto& c : cases) {
+    target->setRotation(headingToQuat(c.heading));
+    seconds(4.f);
+    expectNear(camObj->position(), target->position() + c.behind, 0.05f);
+    Vec3 look = glm::normalize(target->position() + Vec3(0, tc->lookHeight, 0) - camObj->position());
+    EXPECT_GT(glm::dot(camObj->forward(), look), 0.9999f) << c.heading;
+    EXPECT_GT(camObj->up().y, 0.f);
+  }
+  // Damping: one frame after the target turns, the camera has only begun to swing.
+  target->setRotation(headingToQuat(0));
+  frames(1);
+  float moved = glm::length(camObj->position() - (target->position() + cases[2].behind));
+  EXPECT_GT(moved, 0.1f);
+  EXPECT_LT(moved, 2.f);
+}
+
+TEST_F(CameraTest, MainCameraIsTheEnabledOneWithTheHighestDepth) {
+  auto* a = e().createObject("A")->addComponent<Camera>();
+  auto* b = e().createObject("B")->addComponent<Camera>();
+  b->depth = 2;
+  frames(1);
+  EXPECT_EQ(Camera::main(e()), b);
+  b->gameObject()->setActive(false);
+  EXPECT_EQ(Camera::main(e()), a);
+  a->setEnabled(false);
+  EXPECT_EQ(Camera::main(e()), nullptr);
+}
+
+TEST(LookRotation, ForwardPointsAlongTheDirection) {
+  Vec3 dirs[] = {{0, 0, 1}, {1, 0, 0}, {0, -1, 1}, {-3, 2, -1}, {0, -1, 0}};
+  for (auto& d : dirs) {
+    Quat q = lookRotation(d);
+    Vec3 f = q * kForward;
+    EXPECT_GT(glm::dot(f, glm::normalize(d)), 0.9999f);
+    EXPECT_GE((q * kUp).y, -1e-4f);
+  }
+}
+
+}  // namespace
