@@ -1,0 +1,91 @@
+#include "content/menu_scene.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "content/menu_data.h"
+#include "engine/ui/ui.h"
+#include "frontend/LevelSelection.h"
+#include "frontend/MainUtill.h"
+#include "frontend/VehicalSelection.h"
+#include "hostbridge/AdsMgr.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+struct MenuSceneTest : ::testing::Test, testing_support::EngineFixture {
+  MenuSceneTest() { e().registerScene(0, "menu", content::buildMenuScene); }
+};
+
+// The names QA scripts address, and what the behaviours' fields hold.
+TEST_F(MenuSceneTest, ObjectsAreNamedAfterTheFieldsThatHoldThem) {
+  e().loadSceneNow(0);
+  frames(1);
+  ASSERT_FALSE(e().roots().empty());
+  EXPECT_EQ(e().roots().front()->name(), "SDKManager");  // the bridge comes first
+  EXPECT_TRUE(hostbridge::AdsMgr::ins.alive());
+
+  auto& util = *e().findAny("MenuCanvas")->getComponent<frontend::MainUtill>();
+  EXPECT_EQ(util.mainmenu->name(), "mainmenu");
+  EXPECT_EQ(util.VehicalSelection->name(), "VehicalSelection");
+  EXPECT_EQ(util.shopobj->name(), "shopobj");
+  EXPECT_EQ(util.Setting->name(), "Setting");
+  EXPECT_EQ(util.Exit->name(), "Exit");
+  EXPECT_EQ(util.animatedLoading->name(), "animatedLoading");
+  EXPECT_GE(util.ACC.size(), 2u);
+
+  auto& vs = *e().findAny("VehicalSelection")->getComponent<frontend::VehicalSelection>();
+  EXPECT_EQ(vs.Lock->name(), "Lock");
+  EXPECT_EQ(vs.UnlockBtn->name(), "UnlockBtn");
+  EXPECT_EQ(vs.insufficent->name(), "insufficent");
+  EXPECT_EQ(vs.priceTxt->gameObject()->name(), "priceTxt");
+  EXPECT_EQ(vs.userCoin->gameObject()->name(), "userCoin");
+  EXPECT_EQ(vs.Next->name(), "LevelSelection");
+  EXPECT_EQ(vs.Back->name(), "mainmenu");
+  ASSERT_EQ(vs.Busues.size(), 8u);
+  auto table = content::loadGarageTable();
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(vs.VehicalPrices[i], table.trucks[size_t(i)].price);
+    EXPECT_EQ(vs.HandArr[i], table.trucks[size_t(i)].handling);
+    EXPECT_EQ(vs.Busues[i]->activeSelf(), i == 0);
+  }
+
+  auto& ls = *e().findAny("LevelSelection")->getComponent<frontend::LevelSelection>();
+  EXPECT_EQ(ls.Panel1->name(), "Panel1");
+  EXPECT_EQ(ls.Panel2->name(), "Panel2");
+  ASSERT_EQ(ls.Buttons.size(), 20u);
+  for (int i = 0; i < 20; ++i) {
+    eng::GameObject* b = ls.Buttons[i].get();
+    EXPECT_EQ(b->name(), "Mission" + std::to_string(i));
+    EXPECT_EQ(b->parent(), i < 10 ? ls.Panel1.get() : ls.Panel2.get());
+    EXPECT_EQ(b->child(1)->name(), "LockIcon");
+    EXPECT_NE(b->getComponent<eng::ui::Button>(), nullptr);
+  }
+  for (const char* path : {"Setting/Window/SoundOn", "Setting/Window/SoundOf", "Setting/Window/UiBtn/UITick",
+                           "Setting/Window/SteeringBtn/SteeringTick", "Setting/Window/TiltBtn/TiltTick",
+                           "shopobj/Window/VideoCoinHost", "shopobj/Window/youhave", "loading"})
+    EXPECT_NE(e().findPath(path), nullptr) << path;
+  EXPECT_TRUE(log.texts(eng::LogLevel::Error).empty());
+}
+
+// A damaged table builds no part of the scene, not even the bridge.
+TEST_F(MenuSceneTest, DamagedTableBuildsNothing) {
+  testing_support::TempDir data;
+  for (auto& f : std::filesystem::directory_iterator(content::contentDataDir()))
+    std::filesystem::copy_file(f.path(), data.path() / f.path().filename());
+  {
+    std::ofstream out(data.path() / "garage.json", std::ios::trunc);
+    out << R"({"trucks": [{"price": 0}]})";
+  }
+  ::setenv("MA_CONTENT_DIR", data.path().c_str(), 1);
+  e().loadSceneNow(0);
+  ::unsetenv("MA_CONTENT_DIR");
+  EXPECT_TRUE(e().roots().empty());
+  EXPECT_TRUE(log.containsSubstring("garage.json: trucks: expected 8 trucks, found 1"));
+}
+
+}  // namespace
