@@ -10,6 +10,9 @@ void PatchAd::start() {
 }
 
 void PatchAd::onDestroy() {
+  // The bridge lives for the whole run; it is only gone when the run itself is
+  // being torn down, and then there is no advert left to close.
+  if (!AdsMgr::ins) return;
   AdsMgr::ins->ClosePatchAd(AdsMgr::ins->m_PatchAdParam1);
 }
 

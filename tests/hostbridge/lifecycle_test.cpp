@@ -307,5 +307,14 @@ TEST_F(PatchAdTest, StartingBeforeTheBridgeOnlyLogs) {
   EXPECT_EQ(calls(), std::vector<std::string>{"closeWaterFallPatchAd [10001]"});
 }
 
+TEST_F(PatchAdTest, EndingTheRunAfterTheBridgeWritesNoError) {
+  begin(Mode::Live);
+  e().createObject("Shop")->addComponent<hostbridge::PatchAd>();
+  frames(1);
+  log.clear();
+  engine.reset();  // the bridge, built first, goes first
+  EXPECT_TRUE(log.texts(LogLevel::Error).empty());
+}
+
 }  // namespace
 }  // namespace bridge_test
