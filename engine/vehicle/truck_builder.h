@@ -10,7 +10,7 @@ struct TruckLayout {
   float mass = 1500.f;                   // kg
   Vec3 bodySize{2.4f, 1.2f, 4.4f};       // m: width, height, length of the body box
   float bodyCentreHeight = 0.3f;         // y of the body box centre in the truck's frame
-  Vec3 centreOfMass{0.f, -0.7f, 0.f};    // low, so that the truck stays on its wheels
+  Vec3 centreOfMass{0.f, -1.2f, 0.f};    // low, so that the truck stays on its wheels
 };
 
 // Builds a truck's top object named `name` with a RigidBody, a TruckController and

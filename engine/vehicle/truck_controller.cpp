@@ -185,8 +185,43 @@ ThrottlePedal* TruckController::pedal() {
   return throttlePedal.get();
 }
 
+void TruckController::keepUpright(float dt) {
+  btRigidBody* chassis = vehicle_->chassis;
+  const Vec3 up = object().up();
+  auto* rb = object().getComponent<RigidBody>();
+
+  // On its side or roof and almost still: back on its wheels, same place and heading.
+  if (autoRightAfter > 0.f && up.y < 0.5f && rb->speed() < 2.f)
+    tippedFor_ += dt;
+  else
+    tippedFor_ = 0.f;
+  if (tippedFor_ >= autoRightAfter && autoRightAfter > 0.f) {
+    tippedFor_ = 0.f;
+    ++autoRights_;
+    Vec3 fwd = object().forward();
+    float heading = std::fabs(fwd.y) > 0.99f ? headingOf(-up) : headingOf(fwd);
+    Vec3 pos = object().position();
+    rb->teleport(pos + Vec3(0, wheelRadius + suspensionRestLength, 0), headingToQuat(heading));
+    return;
+  }
+
+  if (uprightStiffness <= 0.f && uprightDamping <= 0.f) return;
+  // Wanted angular acceleration about the horizontal axes only: yaw stays free.
+  btVector3 tilt = toBt(glm::cross(up, kUp));
+  btVector3 w = chassis->getAngularVelocity();
+  btVector3 wFlat(w.x(), 0, w.z());
+  btVector3 accel = tilt * uprightStiffness - wFlat * uprightDamping;
+  accel.setY(0);
+  // Torque for that acceleration, whatever the truck's mass and shape.
+  const btMatrix3x3& inv = chassis->getInvInertiaTensorWorld();
+  if (std::fabs(inv.determinant()) < 1e-12f) return;
+  chassis->applyTorque(inv.inverse() * accel);
+}
+
 void TruckController::fixedUpdate() {
   if (!ensureVehicle()) return;
+  keepUpright(engine().time().deltaTime);
+  if (!vehicle_) return;
   btRaycastVehicle& v = *vehicle_->vehicle;
   const float dt = engine().time().deltaTime;
   const float fwd = forwardSpeed();

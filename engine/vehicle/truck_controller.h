@@ -50,6 +50,15 @@ class TruckController : public Behaviour {
   float wheelGrip = 1.8f;             // friction slip of the tyres
   float rollInfluence = 0.08f;        // 0 keeps side forces from rolling the truck at all
 
+  // ---- staying on the wheels (read every step)
+  // A soft spring that turns the truck back upright after a hit tilts it: the
+  // angular acceleration is uprightStiffness * tilt minus uprightDamping * roll/pitch rate.
+  float uprightStiffness = 25.f;
+  float uprightDamping = 10.f;
+  // A truck left on its side or roof (tilted past 60 degrees, almost still) for
+  // this long is put back on its wheels where it lies; 0 never does.
+  float autoRightAfter = 3.f;
+
   // ---- inputs, each clamped to its range: throttle -1..1 (negative reverses),
   // brake 0..1, steer -1..1 (positive turns right, clockwise seen from above).
   void setThrottle(float v);
@@ -73,6 +82,7 @@ class TruckController : public Behaviour {
 
   // ---- state
   float speed() const;         // m/s, length of the body's velocity
+  int autoRights() const { return autoRights_; }  // times it was put back on its wheels
   float forwardSpeed() const;  // m/s along the truck's forward, negative backwards
   float throttleApplied() const { return applied_; }  // after the pedal, 0 without control
   float steerAngle() const { return steerAngle_; }    // degrees at the front wheels now
@@ -99,12 +109,15 @@ class TruckController : public Behaviour {
   bool ensureVehicle();
   void dropVehicle();
   ThrottlePedal* pedal();
+  void keepUpright(float dt);
 
   float throttle_ = 0.f, brake_ = 0.f, steer_ = 0.f;
   float applied_ = 0.f;
   float steerState_ = 0.f;
   float steerAngle_ = 0.f;
   double nextPedalSearch_ = 0.0;
+  float tippedFor_ = 0.f;
+  int autoRights_ = 0;
   std::unique_ptr<Vehicle> vehicle_;
 };
 

@@ -74,6 +74,38 @@ TEST_F(TruckTest, PositiveSteerTurnsRightAndTheTruckStaysUpright) {
   EXPECT_GT(lowestUp, 0.8f);
 }
 
+TEST_F(TruckTest, ARamInTheSideDoesNotRollEitherTruckOver) {
+  auto* rammer = truck("Rammer", {0, 1.8f, -60});
+  auto* struck = truck("Struck", {0, 1.8f, 0}, 90.f);
+  seconds(1.f);
+  ctl(rammer)->setThrottle(1.f);
+  float lowest = 1.f;
+  for (int i = 0; i < 60 * 8; ++i) {
+    frames(1);
+    lowest = std::min({lowest, rammer->up().y, struck->up().y});
+  }
+  EXPECT_GT(struck->position().z, 1.5f);  // it was hit and shoved
+  EXPECT_GT(lowest, 0.35f);  // tilted, at worst, and back on its wheels by itself
+  EXPECT_GT(struck->up().y, 0.95f);
+  EXPECT_GT(rammer->up().y, 0.95f);
+  EXPECT_EQ(ctl(struck)->autoRights() + ctl(rammer)->autoRights(), 0);
+}
+
+TEST_F(TruckTest, ATruckLeftOnItsRoofIsPutBackOnItsWheels) {
+  auto* t = truck("Truck", {5, 1.5f, 5});
+  t->setRotation(headingToQuat(30) * glm::angleAxis(glm::radians(180.f), kForward));
+  seconds(2.f);
+  ASSERT_LT(t->up().y, -0.5f);  // lying on its roof
+  EXPECT_EQ(ctl(t)->autoRights(), 0);
+  seconds(3.f);
+  EXPECT_EQ(ctl(t)->autoRights(), 1);
+  EXPECT_GT(t->up().y, 0.99f);
+  EXPECT_NEAR(t->heading(), 30.f, 1.f);
+  EXPECT_NEAR(t->position().x, 5.f, 1.f);
+  EXPECT_NEAR(t->position().z, 5.f, 1.f);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(ctl(t)->wheelOnGround(i)) << i;
+}
+
 TEST_F(TruckTest, ReverseThrottleBacksUp) {
   auto* t = truck("Truck", {0, 1.8f, 0});
   seconds(1.f);
