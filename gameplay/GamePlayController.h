@@ -1,0 +1,103 @@
+#pragma once
+// Runs one mission in the arena: set-up (trucks of the line-up, HUD, intro), the
+// outcome decided each frame (won by kills, lost when the health bar shows 0),
+// the pay and unlock of a win, and the on-screen buttons. The mission clock is a
+// display only: running out of time decides nothing.
+#include <cstdint>
+#include <string>
+
+#include "engine/camera/camera.h"
+#include "engine/core/object.h"
+#include "engine/core/template.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+#include "gameplay/CollisionManager.h"
+#include "gameplay/MapCanvasController.h"
+
+namespace gameplay {
+
+class GamePlayController : public eng::Behaviour {
+ public:
+  // Scene indices the buttons load.
+  static constexpr int kMenuScene = 0;
+  static constexpr int kArenaScene = 1;
+
+  // ---- fields, in declared order
+  eng::Ref<eng::ui::Slider> playerHealth;                   // "Player Health"; 0 loses
+  eng::SceneArray<eng::Template> carsObj;                   // the player's trucks, by saved VS
+  eng::SceneArray<eng::Template> carsAiObj;                 // the opponents' trucks (7)
+  eng::SceneArray<eng::Ref<eng::GameObject>> carsAiCameraRef;  // intro viewpoint per opponent slot
+  eng::Template DestroyPrefabs;                             // not used here
+  eng::Ref<eng::GameObject> PlayerStartingRef;
+  eng::Ref<eng::GameObject> PlayerCameraRef;                // intro viewpoint on the player
+  eng::SceneArray<eng::Ref<eng::GameObject>> AiStartingRef;  // opponent start point per slot
+  eng::Ref<CollisionManager> cM;                            // the player truck's health
+  int32_t CurrentMission = 0;                               // saved MS
+  eng::SceneArray<float> missionTime;                       // clock at the start, per mission
+  eng::Ref<eng::ui::Image> fillImage;                       // nitro gauge
+  static inline int32_t EnemyKilled = 0;                    // kills this mission; one per program
+  eng::Ref<eng::GameObject> pausePanal;
+  eng::Ref<eng::GameObject> completePanal;
+  eng::Ref<eng::GameObject> failPanal;
+  eng::Ref<eng::GameObject> loading;
+  eng::Ref<eng::GameObject> gamePlayBtn;                    // not used here
+  eng::Ref<eng::GameObject> objPanal;                       // the briefing
+  eng::Ref<eng::TrailingCamera> smoothFollowCam;            // the play camera
+  bool NosDisabled = false;
+  bool NosPressed = false;
+  eng::Ref<eng::GameObject> playerCarObj;
+  int32_t playerCarIndex = 0;                               // saved VS
+  float gameTime = 0.f;                                     // time left on the clock
+  eng::Ref<eng::ui::Text> gameTimeText;
+  bool gameOver = false;                                    // not used (the latch is gameover)
+  float NosValue = 0.f;
+  eng::Ref<eng::ui::Button> nosButton;                      // not used here
+  eng::SceneArray<eng::Ref<eng::GameObject>> AiCars;        // slot j: the opponent started at AiStartingRef[j]
+  bool gameover = false;                                    // outcome latch
+  eng::Ref<eng::GameObject> cameraIntro;
+  eng::SceneArray<std::string> missionObjectives;
+  eng::Ref<eng::ui::Text> objectTxt;
+  eng::SceneArray<int32_t> missionTotalEnemies;             // kill target per mission
+  int32_t numberofcars = 0;                                 // opponents of the line-up
+  bool gameStarted = false;                                 // the clock runs only while set
+  bool nosEmpty = false;
+  eng::Ref<MapCanvasController> MiniMap;
+  eng::Ref<eng::PositionFollow> MapCamera;
+
+  // ---- engine hooks
+  void start() override;  // set-up
+  void update() override;
+  void fixedUpdate() override;  // nitro trace
+
+  // ---- on-screen controls
+  void OnClickPause();
+  void OnClickResume();
+  void OnClickRestart();
+  void OnClickMainMenu();
+  void OnClickNext();
+  void SetActiveFalse(eng::GameObject* obj);  // closes the briefing, starts the clock
+  void OnNosDown();
+  void OnNosUp();
+  void DestroyCar(eng::GameObject* obj);  // does nothing
+
+  // ---- outcome
+  void onMissionComplete();
+  void OnMissionFailed();
+  void showCompletePanal();  // 5 s after a win, by name
+
+  // The camera tour that introduces the line-up and hands control over.
+  eng::Routine ShowIntro();
+
+  // The row of the per-mission tables and line-up this mission is played with:
+  // CurrentMission, or the nearest mission that has a line-up when the saved
+  // one has none (see docs/content-data.md).
+  int32_t tableMission() const { return tableMission_; }
+
+  void publish(eng::Publisher& p) override;
+
+ private:
+  void lineUp();
+  int32_t tableMission_ = 0;
+};
+
+}  // namespace gameplay
