@@ -100,15 +100,6 @@ class Field {
     if (!(v.x > 0 && v.y > 0 && v.z > 0)) fail("expected three numbers above 0");
     return v;
   }
-  eng::Vec4 colour() const {
-    auto a = array(kAny);
-    if (a.size() != 3 && a.size() != 4) fail("expected 3 or 4 entries (red, green, blue[, alpha]), found " +
-                                             std::to_string(a.size()));
-    eng::Vec4 c{1.f};
-    for (size_t i = 0; i < a.size(); ++i) c[static_cast<int>(i)] = a[i].number(0.f, 1.f);
-    return c;
-  }
-
   void object() const {
     if (!j_.is_object()) fail(std::string("expected an object, found ") + kindOf(j_));
   }
@@ -165,7 +156,6 @@ TruckBuild truckBuild(Field f) {
   b.maxSteer = f["maxSteer"].number(0.f, 60.f);
   b.topSpeed = f["topSpeed"].number(1.f, 200.f);
   b.wheelRadius = f["wheelRadius"].number(0.05f, 5.f);
-  b.colour = f["colour"].colour();
   f.end();
   return b;
 }
@@ -249,7 +239,6 @@ TruckTables loadTruckTables(const std::filesystem::path& file) {
     r.CarLvl = f["CarLvl"].integer(1, 100);
     r.Health = f["Health"].number(1.f, 1e6f);
     r.build = truckBuild(f["build"]);
-    r.wreckColour = f["wreckColour"].colour();
     f.end();
     t.opponents.push_back(std::move(r));
   }

@@ -60,12 +60,11 @@ struct ArenaTables {
 struct TruckBuild {
   eng::Vec3 bodySize{1.f};   // chassis box, full extents
   float mass = 0.f;
-  float engineForce = 0.f;
-  float brakeForce = 0.f;
-  float maxSteer = 0.f;      // degrees
+  float engineForce = 0.f;   // N, all wheels, at standstill
+  float brakeForce = 0.f;    // N, all wheels, at full brake
+  float maxSteer = 0.f;      // degrees at the front wheels
   float topSpeed = 0.f;      // units per second
   float wheelRadius = 0.f;
-  eng::Vec4 colour{1.f};
 };
 
 struct PlayerTruckRow {
@@ -81,7 +80,6 @@ struct OpponentTruckRow {
   int CarLvl = 1;
   float Health = 100.f;
   TruckBuild build;
-  eng::Vec4 wreckColour{1.f};
 };
 
 struct TruckTables {

@@ -81,10 +81,9 @@ TEST(ArenaTablesTest, MalformedTableNamesTheFileAndTheField) {
       {"trucks.json", [](json& j) { j["player"].erase(7); }, "player: expected 8 entries, found 7"},
       {"trucks.json", [](json& j) { j["player"][2]["CarLvl"] = 0; },
        "player[2].CarLvl: expected an integer from 1 to 100, found 0"},
-      {"trucks.json", [](json& j) { j["opponents"][4]["build"]["colour"] = json::array({1, 0, 2}); },
-       "opponents[4].build.colour[2]: expected a number from 0 to 1, found 2"},
-      {"trucks.json", [](json& j) { j["opponents"][6].erase("wreckColour"); },
-       "opponents[6]: missing field \"wreckColour\""},
+      {"trucks.json", [](json& j) { j["opponents"][4]["build"]["topSpeed"] = 500; },
+       "opponents[4].build.topSpeed: expected a number from 1 to 200, found 500"},
+      {"trucks.json", [](json& j) { j["opponents"][6].erase("build"); }, "opponents[6]: missing field \"build\""},
       {"trucks.json", [](json& j) { j = json::array(); }, "top level: expected an object, found an array"},
   };
   for (auto& c : cases) {
