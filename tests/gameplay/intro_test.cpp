@@ -1,0 +1,103 @@
+#include <glm/geometric.hpp>
+
+#include "engine/vehicle/truck_controller.h"
+#include "tests/gameplay/arena_fixture.h"
+
+namespace arena_test {
+namespace {
+
+struct IntroTest : ArenaFixture {
+  bool control(const eng::Ref<eng::GameObject>& truck) {
+    return truck->getComponent<eng::TruckController>()->control;
+  }
+  float distanceToView(const eng::Ref<eng::GameObject>& view) {
+    return glm::length(obj("cameraIntro")->position() - view->position());
+  }
+};
+
+TEST_F(IntroTest, OneOpponentTourHandsOverAfterTenSeconds) {
+  startArena(0);
+  auto& g = gc();
+  eng::Input::of(e()).setAxis("ThrusterAI", 0.f);
+  // Sampled times (since set-up) and what the tour shows then.
+  struct Sample {
+    double t;
+    float thrusterAI;
+    bool handedOver;
+  } samples[] = {
+      {2.9, 0.f, false},  {3.05, 1.f, false}, {4.95, 1.f, false}, {5.05, -1.f, false},
+      {9.9, -1.f, false}, {10.05, -1.f, true},
+  };
+  for (auto& s : samples) {
+    runUntil(s.t);
+    SCOPED_TRACE("t=" + std::to_string(s.t));
+    EXPECT_EQ(axis("ThrusterAI"), s.thrusterAI);
+    EXPECT_EQ(active("cameraIntro"), !s.handedOver);
+    EXPECT_EQ(active("smoothFollowCam"), s.handedOver);
+    EXPECT_EQ(active("objPanal"), s.handedOver);
+    EXPECT_EQ(control(g.playerCarObj), s.handedOver);
+    EXPECT_EQ(control(g.AiCars[0]), s.handedOver);
+    EXPECT_EQ(e().time().timeScale, s.handedOver ? 0.f : 1.f);
+    EXPECT_FALSE(g.gameStarted);
+    if (s.t == 3.05) {
+      EXPECT_LT(distanceToView(g.carsAiCameraRef[0]), 0.05f);  // arrived as the axis goes up
+    }
+    if (s.t == 9.9) {
+      EXPECT_LT(distanceToView(g.PlayerCameraRef), 0.05f);
+    }
+  }
+  EXPECT_EQ(g.smoothFollowCam->target.get(), g.playerCarObj.get());
+}
+
+TEST_F(IntroTest, SixOpponentTourVisitsEveryViewpointAndFreezesAtThirtyFiveSeconds) {
+  startArena(8);
+  auto& g = gc();
+  ASSERT_EQ(g.numberofcars, 6);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE("viewpoint " + std::to_string(i));
+    runUntil(5.0 * i + 3.05);
+    EXPECT_LT(distanceToView(g.carsAiCameraRef[i]), 0.05f);
+    EXPECT_EQ(axis("ThrusterAI"), 1.f);
+    runUntil(5.0 * i + 5.05);
+    EXPECT_EQ(axis("ThrusterAI"), -1.f);
+    EXPECT_TRUE(active("cameraIntro"));
+  }
+  runUntil(34.9);
+  EXPECT_FALSE(active("objPanal"));
+  runUntil(35.05);
+  EXPECT_TRUE(active("objPanal"));
+  EXPECT_FALSE(active("cameraIntro"));
+  for (int j = 0; j < 6; ++j) EXPECT_TRUE(control(g.AiCars[j])) << j;
+  EXPECT_TRUE(control(g.playerCarObj));
+  EXPECT_EQ(e().time().timeScale, 0.f);
+
+  // The briefing: frozen with the clock stopped until the panel is closed.
+  auto where = g.AiCars[0]->position();
+  float clock = g.gameTime;
+  frames(120);
+  EXPECT_EQ(g.AiCars[0]->position(), where);
+  EXPECT_EQ(g.gameTime, clock);
+  EXPECT_EQ(axis("ThrusterAI"), -1.f);
+  obj("objPanal/Close")->getComponent<eng::ui::Button>()->click();
+  EXPECT_FALSE(active("objPanal"));
+  EXPECT_EQ(e().time().timeScale, 1.f);
+  EXPECT_TRUE(g.gameStarted);
+  frames(60);
+  EXPECT_LT(g.gameTime, clock - 0.9f);
+}
+
+TEST_F(IntroTest, PauseDuringTheTourHoldsItsTimers) {
+  startArena(0);
+  runUntil(4.0);
+  gc().OnClickPause();
+  e().runSeconds(20.f);  // wall time passes, game time does not
+  EXPECT_FALSE(active("objPanal"));
+  gc().OnClickResume();
+  runUntil(9.9);
+  EXPECT_FALSE(active("objPanal"));
+  runUntil(10.05);
+  EXPECT_TRUE(active("objPanal"));
+}
+
+}  // namespace
+}  // namespace arena_test
