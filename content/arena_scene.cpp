@@ -14,7 +14,10 @@
 #include "gameplay/CollisionManager.h"
 #include "gameplay/EnemyCollision.h"
 #include "gameplay/GamePlayController.h"
+#include "gameplay/InnerMap.h"
+#include "gameplay/MapArrow.h"
 #include "gameplay/MapCanvasController.h"
+#include "gameplay/MarkerGroup.h"
 #include "gameplay/mission_lineups.h"
 
 namespace content {
@@ -241,8 +244,16 @@ void buildArenaSceneFrom(eng::Engine& e, const ArenaContent& c) {
   gauge->fillMethod = ui::FillMethod::Horizontal;
   gc->fillImage = gauge;
 
-  // The radar's root; the radar behaviours fill it.
+  // The radar: its face with the group the blips hang from, and the heading
+  // arrow (see docs/radar.md). Built before its controller, which takes its
+  // parts when it wakes.
   ui::RectElement* radar = ui::makeElement(hud, "MiniMap", {200.f, 200.f}, {520.f, 170.f});
+  ui::Image* face = ui::makeImage(radar->gameObject(), "Face", {200.f, 200.f}, {}, ui::rgba255(0, 40, 0, 160));
+  face->gameObject()->addComponent<gameplay::InnerMap>();
+  ui::makeElement(face->gameObject(), "Markers", {200.f, 200.f})->gameObject()->addComponent<gameplay::MarkerGroup>();
+  ui::Image* arrow = ui::makeImage(radar->gameObject(), "Arrow", {18.f, 24.f}, {}, ui::rgba255(255, 255, 255));
+  arrow->raycastTarget = false;
+  arrow->gameObject()->addComponent<gameplay::MapArrow>();
   gc->MiniMap = radar->gameObject()->addComponent<gameplay::MapCanvasController>();
 
   // The briefing, closed by its own control with the panel as argument.
