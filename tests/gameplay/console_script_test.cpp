@@ -1,0 +1,120 @@
+// Mission 0 played headless through the automation console, from the real menu
+// scene (which brings the bridge) into the arena: rams driven with `place` and
+// `velocity`, and the outcome read back from the transcript.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "app/console.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+std::vector<std::string> runScript(const std::string& script) {
+  testing_support::TempDir dir;
+  auto file = dir.path() / "arena.script";
+  std::ofstream(file) << script;
+  std::ostringstream out, err;
+  app::Options o;
+  o.headless = true;
+  o.dataDir = dir.path();
+  o.script = file.string();
+  {
+    app::Console c(out, err);
+    c.start(o);
+    std::ifstream in(file);
+    EXPECT_EQ(c.run(in), 0) << err.str();
+    c.shutdown();
+  }
+  std::vector<std::string> lines;
+  std::istringstream in(out.str());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+// The lines that start with one of the prefixes, in transcript order; the ram
+// trace is cut to its head, as the speeds depend on the simulation's detail.
+std::vector<std::string> only(const std::vector<std::string>& lines, std::initializer_list<const char*> prefixes) {
+  const std::string ramTrace = "log info  Player Velocity ";
+  std::vector<std::string> out;
+  for (auto& l : lines)
+    for (auto* p : prefixes)
+      if (l.rfind(p, 0) == 0) {
+        out.push_back(l.rfind(ramTrace, 0) == 0 ? "ram" : l);
+        break;
+      }
+  return out;
+}
+
+// Into mission 0 and through its 10 s tour to the briefing, which the player closes.
+const std::string kIntoMission0 =
+    "frames 1\n"
+    "setpref MS 0\n"
+    "load 1\n"
+    "wait 10.1\n"
+    "active objPanal\n"
+    "timescale\n"
+    "click objPanal/Close\n"
+    "timescale\n";
+
+// One ram: `who` starts 12 m from the other truck at 25 m/s; 0.75 s later both
+// are parked far apart so nothing touches during the rest of the cool-down.
+std::string ram(bool playerRams, bool park = true) {
+  std::string s = playerRams ? "place Enemy0 0 1.6 0 180\n"
+                               "place PlayerTruck 0 1.6 -12 0\n"
+                               "velocity PlayerTruck 0 0 25\n"
+                             : "place PlayerTruck 0 1.6 0 0\n"
+                               "place Enemy0 0 1.6 12 180\n"
+                               "velocity Enemy0 0 0 -25\n";
+  s += "frames 45\n";
+  if (park)
+    s += "place Enemy0 0 1.6 60 0\n"
+         "place PlayerTruck 0 1.6 -60 0\n"
+         "wait 2.5\n";
+  return s;
+}
+
+TEST(ArenaConsoleScript, MissionZeroWonByRamsPaysUnlocksAndShowsThePanel) {
+  auto L = runScript(kIntoMission0 + ram(true) + ram(true) + ram(true, false) +
+                     "value Player Health\n"
+                     "prefs\n"
+                     "wait 4.0\n"
+                     "active completePanal\n"
+                     "wait 1.0\n"
+                     "active completePanal\n"
+                     "timescale\n");
+  auto flow = only(L, {"scene loaded", "active ", "timescale", "log info Dead", "log info  Player Velocity",
+                       "pref PlayerCoins", "pref Mission", "log error", "log warning", "value "});
+  std::vector<std::string> want = {
+      "scene loaded 0", "scene loaded 1", "active objPanal 1", "timescale 0", "timescale 1",
+      // Three head-on rams by the faster player, 50 each, kill it at the third;
+      // the player loses 10 per ram.
+      "ram", "ram", "ram", "log info Dead", "value Player Health 70",
+      "pref Mission 1", "pref PlayerCoins 150",
+      // 5 s after the win: the panel with its two adverts (the bridge traces them
+      // as error lines; nothing else is an error).
+      "active completePanal 0",
+      "log error OnAdRequest------Type: ShowWaterFallPatch Param: 10001",
+      "log error OnAdRequest------Type: ShowWaterFallInterstitialAd Param: 16",
+      "active completePanal 1", "timescale 1"};
+  EXPECT_EQ(flow, want);
+  EXPECT_EQ(std::count(L.begin(), L.end(), "log info Dead"), 1);
+}
+
+TEST(ArenaConsoleScript, MissionZeroLostToRams) {
+  auto L = runScript(kIntoMission0 + ram(false) + ram(false, false) +
+                     "value Player Health\n"
+                     "active failPanal\n"
+                     "active completePanal\n"
+                     "prefs\n");
+  auto flow = only(L, {"log info  Player Velocity", "value ", "active failPanal", "active completePanal",
+                       "pref PlayerCoins", "pref Mission", "log info Dead"});
+  // Rammed head-on twice by the faster opponent: 50 each, the bar at 0 and the mission lost.
+  std::vector<std::string> want = {"ram", "ram", "value Player Health 0", "active failPanal 1",
+                                   "active completePanal 0", "pref Mission 0", "pref PlayerCoins 0"};
+  EXPECT_EQ(flow, want);
+}
+
+}  // namespace
