@@ -8,6 +8,7 @@
 #include "engine/host/open_link.h"
 #include "engine/prefs/pref_store.h"
 #include "frontend/MainUtill.h"
+#include "frontend/PanalController.h"
 #include "tests/frontend/menu_fixture.h"
 
 namespace menu_test {
@@ -242,6 +243,28 @@ TEST_F(MenuFixture, BrokenReferenceStopsTheHandlerWithAnErrorLine) {
   call("MenuCanvas", "ShowShopFromVehicle");
   EXPECT_TRUE(active("animatedLoading"));  // the step before the missing one ran
   EXPECT_TRUE(log.containsSubstring("MissingReference"));
+}
+
+}  // namespace
+}  // namespace menu_test
+
+namespace menu_test {
+namespace {
+
+TEST(OpenLinkBehaviourTest, ButtonHandsItsLinkToTheSystem) {
+  testing_support::EngineFixture f;
+  std::vector<std::string> opened;
+  int h = eng::addOpenLinkObserver([&](const std::string& l) { opened.push_back(l); });
+  auto* canvas = eng::ui::makeCanvas(f.e());
+  auto* o = f.e().createObject("Links", canvas->gameObject());
+  o->addComponent<frontend::OpenLink>();
+  auto* b = eng::ui::makeButton(canvas->gameObject(), "PolicyBtn", {100.f, 40.f});
+  b->onClick.add(eng::bindHandler(eng::Ref<eng::GameObject>(o), "openThisLink",
+                                  std::string("https://example.com/policy?x=1&y=2")));
+  f.frames(1);
+  b->click();
+  eng::removeOpenLinkObserver(h);
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/policy?x=1&y=2"});
 }
 
 }  // namespace
