@@ -1,5 +1,6 @@
 #include <glm/geometric.hpp>
 
+#include "engine/physics/rigid_body.h"
 #include "engine/vehicle/truck_controller.h"
 #include "tests/gameplay/arena_fixture.h"
 
@@ -97,6 +98,27 @@ TEST_F(IntroTest, PauseDuringTheTourHoldsItsTimers) {
   EXPECT_FALSE(active("objPanal"));
   runUntil(10.05);
   EXPECT_TRUE(active("objPanal"));
+}
+
+}  // namespace
+}  // namespace arena_test
+
+namespace arena_test {
+namespace {
+
+// After the briefing the opponent drives at the player and rams it: the line-up,
+// the "Player" tag the computer driver hunts and the hand-over work together.
+TEST_F(IntroTest, AfterTheBriefingTheOpponentHuntsAndRamsThePlayer) {
+  startArena(0);
+  auto& g = gc();
+  playFromBriefing();
+  auto* opponentBody = g.AiCars[0]->getComponent<eng::RigidBody>();
+  double until = sinceSetup() + 30.0;
+  while (sinceSetup() < until && g.cM->Health == 100.f) e().step();
+  EXPECT_EQ(g.cM->oponentRb.get(), opponentBody);
+  EXPECT_TRUE(log.containsSubstring(" Player Velocity "));
+  EXPECT_LT(g.cM->Health, 100.f) << "no damaging ram in 30 s";
+  EXPECT_LT(g.AiCars[0]->getComponent<gameplay::EnemyCollision>()->Health, 100.f);
 }
 
 }  // namespace
