@@ -188,7 +188,12 @@ void buildArenaSceneFrom(eng::Engine& e, const ArenaContent& c) {
   GameObject* intro = marker(e, "cameraIntro", nullptr, t.introCamera.position, lookRotation(t.introCamera));
   intro->addComponent<eng::Camera>();
   gc->cameraIntro = intro;
-  GameObject* follow = e.createObject("smoothFollowCam");
+  // The play camera waits behind the player's start point, so that it takes over
+  // from there rather than sweeping in from the middle of the arena.
+  Vec3 behind = t.playerStart.position - eng::headingToQuat(t.playerStart.heading) * eng::kForward * t.trailDistance +
+                Vec3(0.f, t.trailHeight, 0.f);
+  GameObject* follow = marker(e, "smoothFollowCam", nullptr, behind,
+                              lookRotation(Viewpoint{behind, t.playerStart.position}));
   follow->addComponent<eng::Camera>();
   auto* trail = follow->addComponent<eng::TrailingCamera>();
   trail->distance = t.trailDistance;
