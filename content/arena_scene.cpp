@@ -99,6 +99,12 @@ ui::Button* button(GameObject* parent, const std::string& name, const std::strin
   return b;
 }
 
+// Stands in for an arena that could not be built: loads the menu in its first frame.
+class ReturnToMenu : public eng::Behaviour {
+ public:
+  void start() override { engine().loadScene(gameplay::GamePlayController::kMenuScene); }
+};
+
 }  // namespace
 
 eng::GameObject* buildArenaGround(eng::Engine& e, const ArenaTables& t) {
@@ -159,7 +165,19 @@ eng::Template opponentTruckTemplate(const OpponentTruckRow& row, int index) {
   });
 }
 
-void buildArenaScene(eng::Engine& e) { buildArenaSceneFrom(e, loadArenaContent()); }
+void buildArenaScene(eng::Engine& e) {
+  ArenaContent content;
+  try {
+    content = loadArenaContent();
+  } catch (const ContentError& err) {
+    // Nothing is built from half a table; the player goes back to the menu
+    // rather than into an empty scene.
+    eng::log::error(std::string(err.what()) + "; the arena is not built, back to the menu");
+    e.createObject("ReturnToMenu")->addComponent<ReturnToMenu>();
+    return;
+  }
+  buildArenaSceneFrom(e, content);
+}
 
 void buildArenaSceneFrom(eng::Engine& e, const ArenaContent& c) {
   const ArenaTables& t = c.arena;

@@ -20,7 +20,8 @@ class GameObject;
 
 namespace content {
 
-// Reads the tables and builds the scene; a bad table builds nothing (ContentError).
+// Reads the tables and builds the scene. A bad table builds nothing: an error
+// line names the file and the field, and the menu scene is loaded instead.
 void buildArenaScene(eng::Engine& e);
 void buildArenaSceneFrom(eng::Engine& e, const ArenaContent& content);
 

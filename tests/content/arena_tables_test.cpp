@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "content/arena_scene.h"
 #include "content/arena_tables.h"
 #include "gameplay/mission_lineups.h"
 #include "tests/support/fixtures.h"
@@ -110,6 +112,33 @@ TEST(ArenaTablesTest, UnreadableOrBrokenFileIsAnError) {
   std::ofstream(broken) << "{\"player\": [";
   std::string got = errorOf([&] { content::loadTruckTables(broken); });
   EXPECT_EQ(got.rfind(broken.string() + ": not valid JSON: ", 0), 0u) << got;
+}
+
+// A damaged table stops the arena before its first object and sends the
+// player back to the menu.
+TEST(ArenaTablesTest, DamagedTableBuildsNoArena) {
+  testing_support::EngineFixture f;
+  testing_support::TempDir data;
+  json arena = shipped("arena.json");
+  arena["missions"][0]["time"] = nullptr;
+  std::ofstream(data.path() / "arena.json") << arena.dump();
+  std::ofstream(data.path() / "trucks.json") << shipped("trucks.json").dump();
+  const char* old = std::getenv("MA_CONTENT_DIR");
+  std::string kept = old ? old : "";
+  setenv("MA_CONTENT_DIR", data.path().c_str(), 1);
+  f.e().registerScene(0, "menu stand-in", [](eng::Engine& e) { e.createObject("Menu"); });
+  f.e().registerScene(1, "arena", content::buildArenaScene);
+  f.e().loadSceneNow(1);
+  f.frames(1);
+  if (old)
+    setenv("MA_CONTENT_DIR", kept.c_str(), 1);
+  else
+    unsetenv("MA_CONTENT_DIR");
+  EXPECT_EQ(f.e().currentScene(), 0);
+  ASSERT_EQ(f.e().roots().size(), 1u);
+  EXPECT_EQ(f.e().roots()[0]->name(), "Menu");
+  EXPECT_TRUE(f.log.contains((data.path() / "arena.json").string() +
+                             ": missions[0].time: expected a number, found null; the arena is not built, back to the menu"));
 }
 
 }  // namespace
