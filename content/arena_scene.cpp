@@ -9,15 +9,24 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/ai_driver.h"
+#include "engine/vehicle/throttle_pedal.h"
+#include "engine/vehicle/thruster.h"
 #include "engine/vehicle/truck_builder.h"
 #include "engine/vehicle/truck_controller.h"
+#include "gameplay/Autoplay.h"
 #include "gameplay/CollisionManager.h"
+#include "gameplay/DriveInputHelper.h"
+#include "gameplay/EnemyThrusterHelper.h"
 #include "gameplay/EnemyCollision.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/InnerMap.h"
 #include "gameplay/MapArrow.h"
 #include "gameplay/MapCanvasController.h"
+#include "gameplay/MapMarker.h"
 #include "gameplay/MarkerGroup.h"
+#include "gameplay/MonsterTruckhelper.h"
+#include "gameplay/destroyaftersec.h"
+#include "gameplay/lookattarget.h"
 #include "gameplay/mission_lineups.h"
 
 namespace content {
@@ -29,6 +38,11 @@ using eng::Vec3;
 namespace ui = eng::ui;
 
 namespace {
+
+// Each of a truck's two thrusters; together a boost adds about 6.5 m/s^2 to a 1500 kg truck.
+constexpr float kThrusterForce = 5000.f;
+// A wreck clears away this long (game time) after the truck died.
+constexpr float kWreckSeconds = 20.f;
 
 Quat lookRotation(const Viewpoint& v) {
   Vec3 d = v.lookAt - v.position;
@@ -72,6 +86,19 @@ GameObject* truck(eng::Engine& e, const std::string& name, const std::string& ta
   tc->frontAxle = b.bodySize.z * 0.5f - 0.5f;
   tc->rearAxle = -tc->frontAxle;
   return top;
+}
+
+// Two boost thrusters at the tail of a truck, pushing along its forward.
+eng::SceneArray<eng::Ref<eng::Thruster>> tailThrusters(eng::Engine& e, GameObject* top, const TruckBuild& b) {
+  eng::SceneArray<eng::Ref<eng::Thruster>> out;
+  for (float x : {-0.5f, 0.5f}) {
+    GameObject* o = e.createObject(x < 0.f ? "ThrusterLeft" : "ThrusterRight", top);
+    o->setLocalPosition({x * b.bodySize.x * 0.6f, 0.4f, -b.bodySize.z * 0.5f - 0.1f});
+    auto* t = o->addComponent<eng::Thruster>();
+    t->force = kThrusterForce;
+    out.push_back(t);
+  }
+  return out;
 }
 
 // A bar of the HUD: a slider with its background and fill images.
@@ -129,6 +156,9 @@ eng::Template playerTruckTemplate(const PlayerTruckRow& row) {
     cm->collisionRate = row.collisionRate;
     cm->CarLvl = row.CarLvl;
     cm->Health = row.Health;
+    top->getComponent<eng::TruckController>()->usesMobileControls = true;  // the on-screen pedal
+    top->addComponent<gameplay::MonsterTruckhelper>()->thrusters = tailThrusters(e, top, row.build);
+    if (gameplay::autoplay()) gameplay::attachAutoplay(top);
     return top;
   });
 }
@@ -142,6 +172,7 @@ eng::Template wreckTemplate(const OpponentTruckRow& row, int index) {
     // The shell sits low, where the wheels were.
     const Vec3 s = row.build.bodySize;
     box(e, "Shell", wreck, {0.f, -0.2f, 0.f}, {s.x, s.y + 0.8f, s.z});
+    wreck->addComponent<gameplay::destroyaftersec>()->time = kWreckSeconds;
     return wreck;
   });
 }
@@ -161,6 +192,12 @@ eng::Template opponentTruckTemplate(const OpponentTruckRow& row, int index) {
     hb->setLocalPosition({0.f, row.build.bodySize.y + 1.2f, 0.f});
     hb->addComponent<ui::RectElement>()->setSizeDelta({2.f, 0.25f});
     ec->healthbar = hb->addComponent<ui::Slider>();
+    // The bar turns to the play camera.
+    hb->addComponent<gameplay::lookattarget>()->target = e.findAny("smoothFollowCam");
+    top->addComponent<gameplay::EnemyThrusterHelper>()->thrusters = tailThrusters(e, top, row.build);
+    auto* blip = top->addComponent<gameplay::MapMarker>();
+    blip->markerSprite = "radar_enemy";
+    blip->markerSize = 12.f;
     return top;
   });
 }
@@ -266,6 +303,15 @@ void buildArenaSceneFrom(eng::Engine& e, const ArenaContent& c) {
   gauge->type = ui::ImageType::Filled;
   gauge->fillMethod = ui::FillMethod::Horizontal;
   gc->fillImage = gauge;
+  // The throttle button: its press and release reach the truck's pedal through the relay.
+  ui::Button* gas = ui::makeButton(ctrls, "gasButton", {140.f, 140.f}, "GAS", {}, {380.f, -230.f});
+  GameObject* gasObj = gas->gameObject();
+  auto* relay = gasObj->addComponent<gameplay::DriveInputHelper>();
+  relay->gasBtn = gasObj->addComponent<eng::ThrottlePedal>();
+  relay->gas = gas;
+  auto* gasPress = gasObj->addComponent<ui::PointerEvents>();
+  gasPress->onDown.add(eng::bindHandler(eng::Ref<GameObject>(gasObj), "OnPress"));
+  gasPress->onUp.add(eng::bindHandler(eng::Ref<GameObject>(gasObj), "onRelease"));
 
   // The radar: its face with the group the blips hang from, and the heading
   // arrow (see docs/radar.md). Built before its controller, which takes its

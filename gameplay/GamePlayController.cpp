@@ -43,6 +43,8 @@ void GamePlayController::start() {
   EnemyKilled = 0;
   gameover = false;
   NosValue = 0.0f;
+  // A boost still held when the last scene ended must not fire the new truck's thrusters.
+  eng::input::setAxis("Thruster", -1.0f);
 
   auto& prefs = engine().prefs();
   playerCarIndex = prefs.getInt(progress::VS);
@@ -177,8 +179,15 @@ void GamePlayController::SetActiveFalse(eng::GameObject* obj) {
   gameStarted = true;
 }
 
-void GamePlayController::OnNosDown() { NosPressed = true; }
-void GamePlayController::OnNosUp() { NosPressed = false; }
+// The nitro button is the boost control: it drives the axis the player's truck reads.
+void GamePlayController::OnNosDown() {
+  NosPressed = true;
+  eng::input::setAxis("Thruster", 1.0f);
+}
+void GamePlayController::OnNosUp() {
+  NosPressed = false;
+  eng::input::setAxis("Thruster", -1.0f);
+}
 void GamePlayController::DestroyCar(eng::GameObject*) {}
 
 eng::Routine GamePlayController::ShowIntro() {

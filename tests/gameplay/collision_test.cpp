@@ -9,6 +9,10 @@
 #include "gameplay/CollisionManager.h"
 #include "gameplay/EnemyCollision.h"
 #include "gameplay/GamePlayController.h"
+#include "gameplay/InnerMap.h"
+#include "gameplay/MapArrow.h"
+#include "gameplay/MapCanvasController.h"
+#include "gameplay/MarkerGroup.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -30,6 +34,7 @@ struct CollisionTest : ::testing::Test, testing_support::EngineFixture {
   void build(int playerTruck = 0) {
     content::buildArenaGround(e(), data.arena);
     auto* canvas = eng::ui::makeCanvas(e(), "HUD");
+    addRadar(canvas->gameObject());
     auto* barObj = eng::ui::makeElement(canvas->gameObject(), "Player Health")->gameObject();
     bar = barObj->addComponent<eng::ui::Slider>();
     bar->setRange(0.f, 100.f);
@@ -38,6 +43,15 @@ struct CollisionTest : ::testing::Test, testing_support::EngineFixture {
                              eng::headingToQuat(0));
     cm = player->getComponent<CollisionManager>();
     GamePlayController::EnemyKilled = 0;
+  }
+  // The opponents carry a radar blip, so the scene needs the radar to hang it on.
+  void addRadar(GameObject* hud) {
+    GameObject* radar = eng::ui::makeElement(hud, "MiniMap", {200, 200})->gameObject();
+    GameObject* face = eng::ui::makeImage(radar, "Face", {200, 200})->gameObject();
+    face->addComponent<gameplay::InnerMap>();
+    eng::ui::makeElement(face, "Markers", {200, 200})->gameObject()->addComponent<gameplay::MarkerGroup>();
+    eng::ui::makeImage(radar, "Arrow", {18, 24})->gameObject()->addComponent<gameplay::MapArrow>();
+    radar->addComponent<gameplay::MapCanvasController>();
   }
   GameObject* opponent(int templ, eng::Vec3 at, float heading = 180.f) {
     return e().instantiate(content::opponentTruckTemplate(data.trucks.opponents[templ], templ), at,
@@ -237,6 +251,7 @@ TEST_F(CollisionTest, StartingHealthIsBaseTimesLevel) {
 
 TEST_F(CollisionTest, MissingHealthBarIsAnErrorLineAndTheTruckStillTakesDamage) {
   content::buildArenaGround(e(), data.arena);
+  addRadar(eng::ui::makeCanvas(e(), "HUD")->gameObject());
   player = e().instantiate(content::playerTruckTemplate(data.trucks.player[0]), {0, 1, -30}, eng::headingToQuat(0));
   cm = player->getComponent<CollisionManager>();
   GameObject* opp = opponent(0, {20, 1, 0});

@@ -1,0 +1,92 @@
+// The autoplay bot plays whole missions on the real arena and physics.
+#include <gtest/gtest.h>
+
+#include "engine/vehicle/vehicle.h"
+#include "gameplay/Autoplay.h"
+#include "gameplay/MonsterTruckhelper.h"
+#include "tests/gameplay/arena_fixture.h"
+
+namespace arena_test {
+namespace {
+
+struct AutoplayTest : ArenaFixture {
+  AutoplayTest() { gameplay::setAutoplay(true); }
+  ~AutoplayTest() override { gameplay::setAutoplay(false); }
+  // Runs until the outcome is decided or `limit` seconds of game time pass.
+  bool playOut(double limit) {
+    while (!gc().gameover && sinceSetup() < limit) e().step();
+    return gc().gameover;
+  }
+};
+
+TEST_F(AutoplayTest, WinsMissionZeroWithEveryTruck) {
+  for (int truck = 0; truck < 8; ++truck) {
+    SCOPED_TRACE(testing::Message() << "truck " << truck);
+    prefs->setInt(progress::PlayerCoins, 0);
+    log.clear();
+    startArena(0, truck);
+    ASSERT_NE(gc().playerCarObj->getComponent<gameplay::Autoplay>(), nullptr);
+    ASSERT_TRUE(playOut(240.0)) << "no outcome";
+    EXPECT_EQ(GamePlayController::EnemyKilled, 1);
+    EXPECT_TRUE(log.contains("Dead"));
+    EXPECT_GT(gc().cM->Health, 0.f);
+    EXPECT_EQ(prefs->getInt(progress::PlayerCoins), 150);
+    EXPECT_GE(prefs->getInt(progress::Mission), 1);
+    seconds(5.2f);
+    EXPECT_TRUE(active("completePanal"));
+  }
+}
+
+TEST_F(AutoplayTest, ClosesTheBriefingAndBoostsOnStraightRuns) {
+  startArena(2);
+  int briefingFrames = 0;
+  bool boosted = false;
+  while (!gc().gameover && sinceSetup() < 120.0 && !boosted) {
+    e().step();
+    if (active("objPanal")) ++briefingFrames;
+    boosted = axis("Thruster") > 0.f;
+  }
+  ASSERT_TRUE(boosted);
+  // The panel opens after the frame's updates; the bot closes it in the next one.
+  EXPECT_EQ(briefingFrames, 1);
+  EXPECT_TRUE(gc().gameStarted);
+  EXPECT_EQ(e().time().timeScale, 1.f);
+  e().step(1.f / 50.f);
+  for (auto& t : gc().playerCarObj->getComponent<gameplay::MonsterTruckhelper>()->thrusters)
+    EXPECT_TRUE(t->running());
+  EXPECT_TRUE(gc().NosPressed);
+  EXPECT_TRUE(log.contains("0"));  // the nitro trace of a held button
+}
+
+TEST_F(AutoplayTest, PlaysCrowdedMissionsToAnOutcome) {
+  for (int mission : {6, 10}) {
+    SCOPED_TRACE(testing::Message() << "mission " << mission);
+    startArena(mission);
+    ASSERT_TRUE(playOut(600.0)) << "no outcome after 600 s";
+    seconds(5.2f);
+    bool won = GamePlayController::EnemyKilled == gc().missionTotalEnemies[mission];
+    EXPECT_TRUE(active(won ? "completePanal" : "failPanal"));
+  }
+}
+
+TEST(AutoplaySwitch, OffUnlessSwitchedOn) {
+  EXPECT_FALSE(gameplay::autoplay());
+  gameplay::setAutoplay(true);
+  EXPECT_TRUE(gameplay::autoplay());
+  gameplay::setAutoplay(false);
+  EXPECT_FALSE(gameplay::autoplay());
+}
+
+struct NoAutoplayTest : ArenaFixture {};
+
+TEST_F(NoAutoplayTest, PlayerTruckHasNoBotAndTheBriefingWaits) {
+  startArena(0);
+  EXPECT_EQ(gc().playerCarObj->getComponent<gameplay::Autoplay>(), nullptr);
+  EXPECT_EQ(gc().playerCarObj->getComponent<eng::AIDriver>(), nullptr);
+  runUntil(12.0);
+  EXPECT_TRUE(active("objPanal"));
+  EXPECT_EQ(e().time().timeScale, 0.f);
+}
+
+}  // namespace
+}  // namespace arena_test
