@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "app/console_hooks.h"
+#include "content/arena_tables.h"
+#include "content/bridge_object.h"
+#include "content/menu_data.h"
 #include "content/scenes.h"
 #include "engine/core/body.h"
 #include "engine/core/engine.h"
@@ -111,7 +114,20 @@ Console::~Console() { shutdown(); }
 
 void Console::emit(const std::string& line) { impl_->pending.push_back(line); }
 
+void checkContentTables() {
+  try {
+    (void)content::loadGarageTable();
+    (void)content::loadMenuSettings();
+    (void)content::loadBridgeSettings();
+    (void)content::loadArenaContent();
+  } catch (const content::ContentError& e) {
+    // The game does not start on half a table.
+    throw ConsoleError(std::string("the content tables are damaged: ") + e.what());
+  }
+}
+
 void Console::start(const Options& options) {
+  checkContentTables();
   auto& I = *impl_;
   I.options = options;
   I.logSink = eng::log::addSink([this](eng::LogLevel level, const std::string& text) {

@@ -58,6 +58,9 @@ class Console {
   std::unique_ptr<Impl> impl_;
 };
 
+// Reads every content table once; throws ConsoleError naming the file and field.
+void checkContentTables();
+
 // The game binary's console entry: options already parsed.
 int runConsole(const Options& options);
 

@@ -62,7 +62,7 @@ GameObject* Engine::createObject(std::string name, GameObject* parent) {
   std::unique_ptr<GameObject> o(new GameObject(this, std::move(name)));
   GameObject* raw = o.get();
   objects_.emplace(raw->id(), std::move(o));
-  raw->sceneIndex_ = pendingScene_ && loadingScene_ ? *pendingScene_ : currentScene_;
+  raw->sceneIndex_ = currentScene_;
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(raw);
@@ -395,13 +395,14 @@ void Engine::performSceneLoad(int index) {
     if (!r->persistent_) markDestroyed(r);
   removeDestroyed();
   compact();
-  pendingScene_ = index;
+  // A load asked for while the scene builds (or in its awake hooks) waits for
+  // the end of the next frame instead of being lost.
+  pendingScene_.reset();
   currentScene_ = index;
   loadingScene_ = true;
   const auto& info = scenes_.at(index);
   guarded("building scene " + std::to_string(index), [&] { info.build(*this); });
   loadingScene_ = false;
-  pendingScene_.reset();
   awakePending();
   for (auto* s : std::vector<System*>(systems_)) s->afterSceneLoad(index);
   if (prefs_) prefs_->persistIfDirty();

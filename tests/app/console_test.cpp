@@ -345,4 +345,25 @@ TEST(ConsoleBinary, HelpScriptAndExitStatus) {
   EXPECT_NE(slurp(err).find("console error nonsense: "), std::string::npos);
 }
 
+TEST(ConsoleBinary, DamagedContentTableStopsTheStartNamingFileAndField) {
+  TempDir dir;
+  auto data = dir.path() / "content";
+  std::filesystem::copy(std::filesystem::path(MA_SOURCE_DIR) / "content" / "data", data);
+  std::string arena = slurp(data / "arena.json");
+  auto pos = arena.find("\"time\"");
+  ASSERT_NE(pos, std::string::npos);
+  auto colon = arena.find(':', pos);
+  arena.insert(colon + 1, " \"soon\", \"was\":");
+  std::ofstream(data / "arena.json") << arena;
+  auto out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
+  setenv("MA_CONTENT_DIR", data.c_str(), 1);
+  int rc = spawn({MA_GAME_BINARY, "--headless", "--data-dir", (dir.path() / "d").string()}, out, err);
+  unsetenv("MA_CONTENT_DIR");
+  EXPECT_EQ(rc, 2);
+  std::string e = slurp(err);
+  EXPECT_NE(e.find("arena.json"), std::string::npos) << e;
+  EXPECT_NE(e.find("time"), std::string::npos) << e;
+  EXPECT_EQ(slurp(out).find("scene loaded"), std::string::npos);
+}
+
 }  // namespace

@@ -284,6 +284,20 @@ TEST_F(CoreTest, ScenesLoadAtEndOfFrameAndPersistentObjectsSurvive) {
   EXPECT_EQ(built1, 1);
 }
 
+TEST_F(CoreTest, ALoadAskedForWhileASceneBuildsIsNotLost) {
+  e().registerScene(0, "bounce", [](Engine& en) {
+    en.createObject("Zero");
+    en.loadScene(1);
+  });
+  e().registerScene(1, "one", [](Engine& en) { en.createObject("One"); });
+  e().loadSceneNow(0);
+  EXPECT_EQ(e().currentScene(), 0);
+  frames(1);
+  EXPECT_EQ(e().currentScene(), 1);
+  EXPECT_NE(e().find("One"), nullptr);
+  EXPECT_EQ(e().find("Zero"), nullptr);
+}
+
 TEST_F(CoreTest, TemplatesInstantiateAtWorldPose) {
   Template t("Truck", [](Engine& en) {
     auto* root = en.createObject("Truck");
