@@ -1,6 +1,11 @@
 // The autoplay bot plays whole missions on the real arena and physics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "app/console.h"
 #include "engine/vehicle/vehicle.h"
 #include "gameplay/Autoplay.h"
 #include "gameplay/MonsterTruckhelper.h"
@@ -67,6 +72,50 @@ TEST_F(AutoplayTest, PlaysCrowdedMissionsToAnOutcome) {
     bool won = GamePlayController::EnemyKilled == gc().missionTotalEnemies[mission];
     EXPECT_TRUE(active(won ? "completePanal" : "failPanal"));
   }
+}
+
+// From a fresh store through the menus to mission 0; the bot does the rest.
+TEST(AutoplayScript, WinsMissionZeroFromAFreshStore) {
+  testing_support::TempDir dir;
+  auto file = dir.path() / "autoplay.script";
+  std::ofstream(file) << "frames 1\n"
+                         "click mainmenu/PlayBtn\n"
+                         "wait 0.5\n"
+                         "click VehicalSelection/NextBtn\n"
+                         "wait 0.5\n"
+                         "click LevelSelection/Panel1/Mission0\n"
+                         "frames 2\n"
+                         "scene\n"
+                         "wait 60\n"
+                         "active completePanal\n"
+                         "prefs\n";
+  std::ostringstream out, err;
+  app::Options o;
+  o.headless = true;
+  o.dataDir = dir.path();
+  o.script = file.string();
+  o.autoplay = true;
+  gameplay::setAutoplay(o.autoplay);  // what the console does for --autoplay
+  {
+    app::Console c(out, err);
+    c.start(o);
+    std::ifstream in(file);
+    ASSERT_EQ(c.run(in), 0) << err.str();
+    c.shutdown();
+  }
+  gameplay::setAutoplay(false);
+  std::vector<std::string> L;
+  std::istringstream s(out.str());
+  for (std::string l; std::getline(s, l);) L.push_back(l);
+  auto at = [&](const std::string& line) { return std::find(L.begin(), L.end(), line) - L.begin(); };
+  const long end = static_cast<long>(L.size());
+  EXPECT_LT(at("scene 1"), end);
+  EXPECT_LT(at("log info Dead"), end) << out.str();
+  EXPECT_LT(at("scene 1"), at("log info Dead"));
+  EXPECT_LT(at("log info Dead"), at("active completePanal 1"));
+  EXPECT_LT(at("active completePanal 1"), at("pref PlayerCoins 150"));
+  EXPECT_LT(at("pref Mission 1"), end);
+  for (auto& l : L) EXPECT_EQ(l.find("MissingReference"), std::string::npos) << l;
 }
 
 TEST(AutoplaySwitch, OffUnlessSwitchedOn) {
