@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
+#include "gameplay/Autoplay.h"
 #include "hostbridge/run_setup.h"
 
 namespace app::hooks {
@@ -15,6 +16,7 @@ int g_linkObserver = 0;
 
 void beforeScenes(eng::Engine& e, const Options& o, std::function<void(const std::string&)> emit) {
   hostbridge::setUpDesktopRun(e, o.host);
+  gameplay::setAutoplay(o.autoplay);
   // Headless runs report links instead of starting a browser.
   eng::setSystemLinkOpenerEnabled(!o.headless);
   g_linkObserver = eng::addOpenLinkObserver([emit](const std::string& link) { emit("open " + link); });
@@ -23,6 +25,7 @@ void beforeScenes(eng::Engine& e, const Options& o, std::function<void(const std
 void afterRun() {
   eng::removeOpenLinkObserver(g_linkObserver);
   g_linkObserver = 0;
+  gameplay::setAutoplay(false);
   hostbridge::tearDownDesktopRun();
 }
 
