@@ -18,4 +18,6 @@ float InnerMap::getMapRadius() {
   return std::min(std::fabs(lowerLeft.x), std::fabs(lowerLeft.y));
 }
 
+void InnerMap::publish(eng::Publisher& p) { p.field("_innerMapRect", _innerMapRect); }
+
 }  // namespace gameplay

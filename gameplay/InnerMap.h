@@ -15,6 +15,8 @@ class InnerMap : public eng::Behaviour {
   // lower-left corner; half the shorter side for a centred pivot.
   float getMapRadius();
 
+  void publish(eng::Publisher& p) override;
+
  private:
   eng::Ref<eng::ui::RectElement> _innerMapRect;
 };

@@ -19,4 +19,6 @@ void MapArrow::rotate(const eng::Quat& rotation) {
   if (auto* r = ArrowRect()) r->setAbsoluteRotation(rotation);
 }
 
+void MapArrow::publish(eng::Publisher& p) { p.field("_arrowRect", _arrowRect); }
+
 }  // namespace gameplay

@@ -15,6 +15,8 @@ class MapArrow : public eng::Behaviour {
   // Sets the arrow's absolute rotation.
   void rotate(const eng::Quat& rotation);
 
+  void publish(eng::Publisher& p) override;
+
  private:
   eng::Ref<eng::ui::RectElement> _arrowRect;
 };

@@ -9,4 +9,6 @@ eng::ui::RectElement* MarkerGroup::MarkerGroupRect() {
   return _groupRect.get();
 }
 
+void MarkerGroup::publish(eng::Publisher& p) { p.field("_groupRect", _groupRect); }
+
 }  // namespace gameplay

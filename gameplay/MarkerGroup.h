@@ -13,6 +13,8 @@ class MarkerGroup : public eng::Behaviour {
  public:
   eng::ui::RectElement* MarkerGroupRect();
 
+  void publish(eng::Publisher& p) override;
+
  private:
   eng::Ref<eng::ui::RectElement> _groupRect;
 };
