@@ -95,7 +95,6 @@ TEST(AutoplayScript, WinsMissionZeroFromAFreshStore) {
   o.dataDir = dir.path();
   o.script = file.string();
   o.autoplay = true;
-  gameplay::setAutoplay(o.autoplay);  // what the console does for --autoplay
   {
     app::Console c(out, err);
     c.start(o);
@@ -103,7 +102,7 @@ TEST(AutoplayScript, WinsMissionZeroFromAFreshStore) {
     ASSERT_EQ(c.run(in), 0) << err.str();
     c.shutdown();
   }
-  gameplay::setAutoplay(false);
+  EXPECT_FALSE(gameplay::autoplay());  // the run's switch ends with the run
   std::vector<std::string> L;
   std::istringstream s(out.str());
   for (std::string l; std::getline(s, l);) L.push_back(l);
