@@ -15,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/build.h"
+#include "tests/support/console_run.h"
 #include "tests/support/fixtures.h"
 
 extern char** environ;
@@ -93,22 +94,14 @@ struct Run {
 };
 
 Run runScript(const std::string& script, const TempDir& dir) {
-  std::ostringstream out, err;
   app::Options o;
-  o.headless = true;
   o.dataDir = dir.path();
   o.scene = 7;
+  auto run = testing_support::runConsoleScript(script, o, fixtureScene);
   Run r;
-  {
-    app::Console c(out, err);
-    c.setExtraScenes(fixtureScene);
-    c.start(o);
-    std::istringstream in(script);
-    r.status = c.run(in);
-    c.shutdown();
-  }
-  r.out = out.str();
-  r.err = err.str();
+  for (auto& l : run.lines) r.out += l + "\n";
+  r.err = run.err;
+  r.status = run.status;
   return r;
 }
 

@@ -13,6 +13,7 @@
 #include "app/console.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/vehicle/truck_controller.h"
+#include "tests/support/console_run.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -77,23 +78,11 @@ const std::string kScript = std::string(
 
 TEST(WholeLoopScript, FromFirstStartThroughAWonMissionToCoinsAndSettings) {
   testing_support::TempDir dir;
-  auto file = dir.path() / "loop.script";
-  std::ofstream(file) << kScript;
-  std::ostringstream out, err;
   app::Options o;
-  o.headless = true;
   o.dataDir = dir.path();
-  o.script = file.string();
-  {
-    app::Console c(out, err);
-    c.start(o);
-    std::ifstream in(file);
-    ASSERT_EQ(c.run(in), 0) << err.str();
-    c.shutdown();
-  }
-  std::vector<std::string> L;
-  std::istringstream s(out.str());
-  for (std::string l; std::getline(s, l);) L.push_back(l);
+  auto run = testing_support::runConsoleScript(kScript, o);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string>& L = run.lines;
   auto has = [&](const std::string& line) { return std::find(L.begin(), L.end(), line) != L.end(); };
   auto at = [&](const std::string& line) { return std::find(L.begin(), L.end(), line) - L.begin(); };
 

@@ -8,30 +8,15 @@
 #include <sstream>
 
 #include "app/console.h"
+#include "tests/support/console_run.h"
 #include "tests/support/fixtures.h"
 
 namespace {
 
 std::vector<std::string> runScript(const std::string& script) {
-  testing_support::TempDir dir;
-  auto file = dir.path() / "arena.script";
-  std::ofstream(file) << script;
-  std::ostringstream out, err;
-  app::Options o;
-  o.headless = true;
-  o.dataDir = dir.path();
-  o.script = file.string();
-  {
-    app::Console c(out, err);
-    c.start(o);
-    std::ifstream in(file);
-    EXPECT_EQ(c.run(in), 0) << err.str();
-    c.shutdown();
-  }
-  std::vector<std::string> lines;
-  std::istringstream in(out.str());
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
+  auto r = testing_support::runConsoleScript(script);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.lines;
 }
 
 // The lines that start with one of the prefixes, in transcript order; the ram

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/console.h"
+#include "tests/support/console_run.h"
 #include "engine/vehicle/vehicle.h"
 #include "gameplay/Autoplay.h"
 #include "gameplay/MonsterTruckhelper.h"
@@ -76,9 +77,9 @@ TEST_F(AutoplayTest, PlaysCrowdedMissionsToAnOutcome) {
 
 // From a fresh store through the menus to mission 0; the bot does the rest.
 TEST(AutoplayScript, WinsMissionZeroFromAFreshStore) {
-  testing_support::TempDir dir;
-  auto file = dir.path() / "autoplay.script";
-  std::ofstream(file) << "frames 1\n"
+  app::Options o;
+  o.autoplay = true;
+  auto run = testing_support::runConsoleScript("frames 1\n"
                          "click mainmenu/PlayBtn\n"
                          "wait 0.5\n"
                          "click VehicalSelection/NextBtn\n"
@@ -88,28 +89,19 @@ TEST(AutoplayScript, WinsMissionZeroFromAFreshStore) {
                          "scene\n"
                          "wait 60\n"
                          "active completePanal\n"
-                         "prefs\n";
-  std::ostringstream out, err;
-  app::Options o;
-  o.headless = true;
-  o.dataDir = dir.path();
-  o.script = file.string();
-  o.autoplay = true;
-  {
-    app::Console c(out, err);
-    c.start(o);
-    std::ifstream in(file);
-    ASSERT_EQ(c.run(in), 0) << err.str();
-    c.shutdown();
-  }
+                         "prefs\n", o);
+  ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(gameplay::autoplay());  // the run's switch ends with the run
-  std::vector<std::string> L;
-  std::istringstream s(out.str());
-  for (std::string l; std::getline(s, l);) L.push_back(l);
+  const std::vector<std::string>& L = run.lines;
+  const std::string transcript = [&] {
+    std::string t;
+    for (auto& l : L) t += l + "\n";
+    return t;
+  }();
   auto at = [&](const std::string& line) { return std::find(L.begin(), L.end(), line) - L.begin(); };
   const long end = static_cast<long>(L.size());
   EXPECT_LT(at("scene 1"), end);
-  EXPECT_LT(at("log info Dead"), end) << out.str();
+  EXPECT_LT(at("log info Dead"), end) << transcript;
   EXPECT_LT(at("scene 1"), at("log info Dead"));
   EXPECT_LT(at("log info Dead"), at("active completePanal 1"));
   EXPECT_LT(at("active completePanal 1"), at("pref PlayerCoins 150"));

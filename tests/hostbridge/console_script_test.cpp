@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "hostbridge/AdsMgr.h"
+#include "tests/support/console_run.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -40,28 +41,12 @@ void bridgeScene(eng::Engine& e) {
 }
 
 std::vector<std::string> runScriptFile(const std::string& script, const std::string& channel) {
-  testing_support::TempDir dir;
-  auto file = dir.path() / "bridge.script";
-  std::ofstream(file) << script;
-  std::ostringstream out, err;
   app::Options o;
-  o.headless = true;
-  o.dataDir = dir.path();
   o.scene = kScene;
-  o.script = file.string();
   o.host.channel = channel;
-  {
-    app::Console c(out, err);
-    c.setExtraScenes(bridgeScene);
-    c.start(o);
-    std::ifstream in(file);
-    EXPECT_EQ(c.run(in), 0) << err.str();
-    c.shutdown();
-  }
-  std::vector<std::string> lines;
-  std::istringstream in(out.str());
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
+  auto r = testing_support::runConsoleScript(script, o, bridgeScene);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.lines;
 }
 
 TEST(BridgeConsoleScript, XiaomiStartUpThenIconAndBannerThenARewardCompleted) {
