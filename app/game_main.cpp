@@ -4,6 +4,7 @@
 
 #include "app/console.h"
 #include "app/options.h"
+#include "client/run_game.h"
 
 namespace app {
 
@@ -19,8 +20,8 @@ int gameMain(int argc, char** argv) {
     std::cout << helpText();
     return 0;
   }
-  // The desktop window is not there yet: every run is the console.
-  return runConsole(*options);
+  if (options->headless) return runConsole(*options);
+  return client::runGame(*options);
 }
 
 }  // namespace app

@@ -16,8 +16,8 @@ bool parseInt(const std::string& s, int& out) {
 std::string helpText() {
   return "Usage: monster-arena [OPTIONS]\n"
          "\n"
-         "Plays Monster Arena. Until the desktop window lands, the game runs its\n"
-         "automation console on standard input.\n"
+         "Plays Monster Arena in a window; with --headless, runs the automation\n"
+         "console on standard input instead.\n"
          "\n"
          "Options:\n"
          "  --headless          run without a window: the automation console\n"
@@ -29,8 +29,12 @@ std::string helpText() {
          "  --channel TEXT      the distribution channel the simulated host reports\n"
          "  --no-host           run with no host activity at all\n"
          "  --demo              run the host bridge in demo mode (no host calls)\n"
-         "  --ads manual|auto   manual: the simulated host answers nothing by itself (default);\n"
-         "                      auto: it shows, completes and closes adverts like a real host\n"
+         "  --ads manual|auto   manual: the simulated host answers nothing by itself (the\n"
+         "                      console's default); auto: it shows, completes and closes\n"
+         "                      adverts like a real host (the window's default)\n"
+         "  --frames N          window: draw N frames of 1/60 s each, then exit\n"
+         "  --screenshot FILE   window: save the last frame drawn as FILE (.bmp, or .ppm)\n"
+         "                      and exit (after 60 frames unless --frames says otherwise)\n"
          "  --help              print this help and exit\n"
          "\n"
          "The console's commands are described in docs/console.md.\n";
@@ -79,6 +83,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--ads") {
       auto* v = value("manual or auto");
       if (!v) return std::nullopt;
+      o.adsGiven = true;
       if (*v == "manual") {
         o.host.autoAds = false;
       } else if (*v == "auto") {
@@ -87,10 +92,27 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--ads takes manual or auto, not \"" + *v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--frames") {
+      auto* v = value("a frame count");
+      if (!v) return std::nullopt;
+      int n = 0;
+      if (!parseInt(*v, n) || n < 1) {
+        error = "--frames needs a frame count of 1 or more, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (a == "--screenshot") {
+      auto* v = value("a file");
+      if (!v) return std::nullopt;
+      o.screenshot = *v;
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
     }
+  }
+  if (o.headless && (o.frames || o.screenshot)) {
+    error = std::string(o.screenshot ? "--screenshot" : "--frames") + " needs the window, not --headless";
+    return std::nullopt;
   }
   return o;
 }

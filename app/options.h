@@ -17,6 +17,9 @@ struct Options {
   int scene = 0;                                  // --scene N
   bool autoplay = false;                          // --autoplay
   hostbridge::RunSetup host;                      // --channel, --no-host, --demo, --ads
+  bool adsGiven = false;                          // --ads was on the command line
+  std::optional<std::string> screenshot;          // --screenshot FILE (window only)
+  std::optional<int> frames;                      // --frames N (window only)
 };
 
 // Returns the options, or nothing with `error` set.

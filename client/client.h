@@ -1,0 +1,84 @@
+#pragma once
+// The desktop client around one engine: a window, the renderer drawing the
+// engine's scene at every frame's draw step, and the input mapping.
+//
+//   client::Client c(engine);
+//   while (c.pollEvents()) { c.step(dt); c.present(); }
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/window.h"
+#include "engine/core/engine.h"
+
+namespace client {
+
+class Renderer;
+class TextRenderer;
+class HostOverlay;
+class InputMapper;
+
+// A frame read back from the GL drawable, top row first, RGBA.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+  // Channels 0..255 at (x, y) pixels from the top-left.
+  glm::ivec4 at(int x, int y) const;
+};
+
+// Writes a BMP, or a binary PPM when the name ends in ".ppm"; false with an error line when it fails.
+bool savePixels(const Pixels& p, const std::string& path);
+
+class Client {
+ public:
+  // Opens the window (throws WindowError) and joins the engine as its draw step.
+  explicit Client(eng::Engine& e, const WindowConfig& config = {});
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Hands the window's events to the game; false once the window was closed.
+  bool pollEvents();
+  // One frame: held keys to the player's truck, then Engine::step(dt), whose
+  // draw step renders. While paused the engine does not step; the last scene
+  // is drawn again under a "Paused" label.
+  void step(float dt);
+  void present();
+
+  // The frame drawn by the last step (read before present()).
+  Pixels readPixels() const;
+  bool saveScreenshot(const std::string& path) const;
+
+  bool paused() const { return paused_; }
+  void setPaused(bool on) { paused_ = on; }
+  eng::Vec2 screenSize() const;
+  Window& window() { return *window_; }
+  HostOverlay& overlay() { return *overlay_; }
+  InputMapper& input() { return *input_; }
+  TextRenderer& text() { return *text_; }
+  eng::Engine& engine() { return e_; }
+  // Frames drawn so far.
+  uint64_t framesDrawn() const { return framesDrawn_; }
+
+  // Draws the engine's current state now (the engine calls it at its draw step).
+  void render();
+
+ private:
+  class DrawStep;
+  eng::Engine& e_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<TextRenderer> text_;
+  std::unique_ptr<HostOverlay> overlay_;
+  std::unique_ptr<InputMapper> input_;
+  std::unique_ptr<DrawStep> drawStep_;
+  bool paused_ = false;
+  bool renderFailed_ = false;
+  bool screenshotPending_ = false;
+  int screenshotCount_ = 0;
+  uint64_t framesDrawn_ = 0;
+};
+
+}  // namespace client

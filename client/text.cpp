@@ -1,0 +1,325 @@
+#include "client/text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "client/gl.h"
+#include "engine/core/log.h"
+
+namespace client {
+
+namespace {
+
+const char* const kFontDirs[] = {
+    "/usr/share/fonts/truetype/dejavu",
+    "/usr/share/fonts/truetype/wqy",
+    "/usr/share/fonts/truetype",
+    "/usr/share/fonts",
+    "/usr/local/share/fonts",
+};
+
+std::string findFont(const std::vector<std::string>& names) {
+  if (const char* dir = SDL_getenv("MA_FONT_DIR")) {
+    for (const auto& n : names)
+      if (std::filesystem::exists(std::filesystem::path(dir) / n)) return (std::filesystem::path(dir) / n).string();
+  }
+  for (const char* dir : kFontDirs)
+    for (const auto& n : names) {
+      std::filesystem::path p = std::filesystem::path(dir) / n;
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(p, ec)) return p.string();
+    }
+  return {};
+}
+
+// Code points that may start a new line on their own (ideographs, kana, hangul, CJK punctuation).
+bool breaksAlone(char32_t c) { return c >= 0x2E80 && c <= 0xFFEF; }
+bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
+
+// Frames an unused text keeps its texture.
+constexpr uint64_t kKeepFrames = 120;
+
+}  // namespace
+
+std::vector<char32_t> decodeUtf8(const std::string& s) {
+  std::vector<char32_t> out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    int n = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 0;
+    char32_t cp = c & (0x3F >> n);
+    bool ok = n > 0 && i + n < s.size();
+    for (int k = 1; ok && k <= n; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += n + 1;
+  }
+  return out;
+}
+
+std::string encodeUtf8(char32_t c) {
+  std::string o;
+  if (c < 0x80) {
+    o += static_cast<char>(c);
+  } else if (c < 0x800) {
+    o += static_cast<char>(0xC0 | (c >> 6));
+    o += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    o += static_cast<char>(0xE0 | (c >> 12));
+    o += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    o += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    o += static_cast<char>(0xF0 | (c >> 18));
+    o += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    o += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    o += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return o;
+}
+
+TextRenderer::TextRenderer() {
+  if (!TTF_WasInit()) {
+    if (TTF_Init() != 0) {
+      eng::log::error(std::string("text: SDL_ttf could not start: ") + TTF_GetError());
+      return;
+    }
+  }
+  ttfStarted_ = true;
+  mainPath_ = findFont({"DejaVuSans.ttf"});
+  fallbackPath_ = findFont({"wqy-microhei.ttc", "wqy-zenhei.ttc"});
+  if (mainPath_.empty()) {
+    // Without DejaVu the fallback face still draws Latin text.
+    mainPath_ = fallbackPath_;
+    eng::log::error("text: DejaVuSans.ttf not found; install fonts-dejavu-core");
+  }
+  if (fallbackPath_.empty()) eng::log::warning("text: WenQuanYi Micro Hei not found; Chinese texts show empty boxes");
+}
+
+TextRenderer::~TextRenderer() {
+  if (gl::loaded())
+    for (auto& [k, e] : cache_)
+      if (e.tex.texture) gl::DeleteTextures(1, &e.tex.texture);
+  cache_.clear();
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  fonts_.clear();
+  if (ttfStarted_) TTF_Quit();
+}
+
+TTF_Font* TextRenderer::font(const std::string& path, int size) {
+  if (path.empty()) return nullptr;
+  auto key = std::make_pair(path, size);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+  if (!f) eng::log::error("text: cannot open " + path + ": " + TTF_GetError());
+  fonts_[key] = f;
+  return f;
+}
+
+std::string TextRenderer::facePath(const std::string& face) {
+  if (face.empty()) return mainPath_;
+  auto it = facePaths_.find(face);
+  if (it != facePaths_.end()) return it->second;
+  std::string p = face.find('/') == std::string::npos ? findFont({face + ".ttf", face + ".ttc", face}) : std::string();
+  if (p.empty()) p = mainPath_;
+  facePaths_[face] = p;
+  return p;
+}
+
+const TextTexture* TextRenderer::get(const std::string& text, int pixelSize, int wrapWidth, HAlign align,
+                                     const std::string& face) {
+  if (text.empty() || !available() || !gl::loaded()) return nullptr;
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  wrapWidth = std::max(0, wrapWidth);
+  Key key{text, pixelSize, wrapWidth, static_cast<int>(align), face};
+  auto it = cache_.find(key);
+  if (it == cache_.end()) {
+    Entry e;
+    e.tex = build(text, pixelSize, wrapWidth, align, facePath(face));
+    it = cache_.emplace(std::move(key), e).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.tex.texture ? &it->second.tex : nullptr;
+}
+
+void TextRenderer::endFrame() {
+  ++frame_;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      if (it->second.tex.texture) gl::DeleteTextures(1, &it->second.tex.texture);
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+TextTexture TextRenderer::build(const std::string& text, int size, int wrap, HAlign align, const std::string& path) {
+  TextTexture out;
+  TTF_Font* fonts[2] = {font(path, size), font(fallbackPath_, size)};
+  if (!fonts[0]) fonts[0] = fonts[1];
+  if (!fonts[0]) return out;
+
+  std::vector<char32_t> cps = decodeUtf8(text);
+  // Which face draws each code point.
+  std::vector<int> faceOf(cps.size(), 0);
+  bool fallbackUsed = false;
+  for (size_t i = 0; i < cps.size(); ++i) {
+    char32_t c = cps[i];
+    if (c < 0x20 || isSpace(c)) continue;
+    bool inMain = c <= 0xFFFF ? TTF_GlyphIsProvided(fonts[0], static_cast<Uint16>(c)) != 0
+                              : TTF_GlyphIsProvided32(fonts[0], static_cast<Uint32>(c)) != 0;
+    if (!inMain && fonts[1] && fonts[1] != fonts[0] && TTF_GlyphIsProvided32(fonts[1], static_cast<Uint32>(c))) {
+      faceOf[i] = 1;
+      fallbackUsed = true;
+    }
+  }
+
+  struct Run {
+    int face;
+    std::string utf8;
+  };
+  // Width of [b, e) drawn in runs of one face each.
+  auto runsOf = [&](size_t b, size_t e) {
+    std::vector<Run> runs;
+    for (size_t i = b; i < e; ++i) {
+      if (cps[i] == '\t') cps[i] = ' ';
+      if (runs.empty() || runs.back().face != faceOf[i]) runs.push_back(Run{faceOf[i], {}});
+      runs.back().utf8 += encodeUtf8(cps[i]);
+    }
+    return runs;
+  };
+  auto widthOf = [&](size_t b, size_t e) {
+    int w = 0;
+    for (auto& r : runsOf(b, e)) {
+      int rw = 0, rh = 0;
+      if (!r.utf8.empty() && TTF_SizeUTF8(fonts[r.face], r.utf8.c_str(), &rw, &rh) == 0) w += rw;
+    }
+    return w;
+  };
+
+  // Greedy line breaking at blanks and around ideographs; a word wider than the
+  // wrap width keeps a line of its own.
+  struct Line {
+    size_t b, e;
+    int width;
+  };
+  std::vector<Line> lines;
+  size_t para = 0;
+  while (para <= cps.size()) {
+    size_t paraEnd = para;
+    while (paraEnd < cps.size() && cps[paraEnd] != '\n') ++paraEnd;
+    size_t lineStart = para;
+    size_t i = para;
+    size_t lastFit = para;  // end of the last token that fits
+    while (i < paraEnd) {
+      // One token: a word with its trailing blanks, or one ideograph.
+      size_t t = i;
+      if (breaksAlone(cps[t])) {
+        ++t;
+      } else {
+        while (t < paraEnd && !isSpace(cps[t]) && !breaksAlone(cps[t])) ++t;
+      }
+      size_t tokenEnd = t;
+      while (t < paraEnd && isSpace(cps[t])) ++t;
+      if (wrap > 0 && lastFit > lineStart && widthOf(lineStart, tokenEnd) > wrap) {
+        size_t visibleEnd = lastFit;
+        while (visibleEnd > lineStart && isSpace(cps[visibleEnd - 1])) --visibleEnd;
+        lines.push_back(Line{lineStart, visibleEnd, 0});
+        lineStart = i;
+      }
+      lastFit = t;
+      i = t;
+    }
+    size_t visibleEnd = paraEnd;
+    while (visibleEnd > lineStart && isSpace(cps[visibleEnd - 1])) --visibleEnd;
+    lines.push_back(Line{lineStart, visibleEnd, 0});
+    para = paraEnd + 1;
+  }
+
+  int ascent = TTF_FontAscent(fonts[0]);
+  int lineSkip = TTF_FontLineSkip(fonts[0]);
+  int descent = -TTF_FontDescent(fonts[0]);
+  if (fallbackUsed && fonts[1]) {
+    ascent = std::max(ascent, TTF_FontAscent(fonts[1]));
+    lineSkip = std::max(lineSkip, TTF_FontLineSkip(fonts[1]));
+    descent = std::max(descent, -TTF_FontDescent(fonts[1]));
+  }
+  int lineHeight = std::max(lineSkip, ascent + descent);
+  int maxWidth = 1;
+  for (auto& l : lines) {
+    l.width = widthOf(l.b, l.e);
+    maxWidth = std::max(maxWidth, l.width);
+  }
+  int height = std::max(1, lineHeight * static_cast<int>(lines.size()));
+
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, maxWidth, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!target) return out;
+  SDL_FillRect(target, nullptr, 0);
+  const SDL_Color white{255, 255, 255, 255};
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const Line& l = lines[li];
+    int x = align == HAlign::Left ? 0 : align == HAlign::Right ? maxWidth - l.width : (maxWidth - l.width) / 2;
+    int y = static_cast<int>(li) * lineHeight;
+    for (auto& r : runsOf(l.b, l.e)) {
+      if (r.utf8.empty()) continue;
+      SDL_Surface* s = TTF_RenderUTF8_Blended(fonts[r.face], r.utf8.c_str(), white);
+      if (!s) continue;
+      SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(s);
+      if (!conv) continue;
+      SDL_SetSurfaceBlendMode(conv, SDL_BLENDMODE_NONE);
+      SDL_Rect dst{x, y + ascent - TTF_FontAscent(fonts[r.face]), conv->w, conv->h};
+      SDL_BlitSurface(conv, nullptr, target, &dst);
+      x += conv->w;
+      SDL_FreeSurface(conv);
+    }
+  }
+
+  // White glyphs, coverage in alpha.
+  std::vector<uint8_t> rgba(static_cast<size_t>(maxWidth) * height * 4);
+  SDL_LockSurface(target);
+  for (int yy = 0; yy < height; ++yy) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) + yy * target->pitch);
+    for (int xx = 0; xx < maxWidth; ++xx) {
+      size_t o = (static_cast<size_t>(yy) * maxWidth + xx) * 4;
+      rgba[o] = rgba[o + 1] = rgba[o + 2] = 255;
+      rgba[o + 3] = static_cast<uint8_t>(row[xx] >> 24);
+    }
+  }
+  SDL_UnlockSurface(target);
+  SDL_FreeSurface(target);
+
+  gl::GenTextures(1, &out.texture);
+  gl::BindTexture(GL_TEXTURE_2D, out.texture);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, maxWidth, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  out.width = maxWidth;
+  out.height = height;
+  out.lines = static_cast<int>(lines.size());
+  return out;
+}
+
+}  // namespace client

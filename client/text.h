@@ -1,0 +1,73 @@
+#pragma once
+// Text drawn with SDL_ttf: DejaVu Sans for the game's own texts, WenQuanYi Micro
+// Hei for any glyph DejaVu lacks (the host's Chinese toasts and dialogs). Each
+// distinct text, size and wrap width becomes one GL texture (white glyphs in
+// the alpha channel, tinted when drawn), kept while it is in use.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace client {
+
+enum class HAlign { Left, Centre, Right };
+
+struct TextTexture {
+  unsigned texture = 0;
+  int width = 0;   // pixels
+  int height = 0;
+  int lines = 0;
+};
+
+class TextRenderer {
+ public:
+  TextRenderer();
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  // False when not even the default face could be opened (texts are then not drawn).
+  bool available() const { return !mainPath_.empty(); }
+
+  // `face` empty means the default face; otherwise a font file's base name
+  // ("DejaVuSans-Bold") looked up in the usual font folders. Lines wrap at
+  // `wrapWidth` pixels (0: only at line breaks). Null for an empty text.
+  const TextTexture* get(const std::string& text, int pixelSize, int wrapWidth = 0, HAlign align = HAlign::Centre,
+                         const std::string& face = {});
+
+  // Frees textures unused for a number of frames; call once per drawn frame.
+  void endFrame();
+  size_t cachedCount() const { return cache_.size(); }
+
+  // The font files in use, empty when absent.
+  const std::string& mainFontPath() const { return mainPath_; }
+  const std::string& fallbackFontPath() const { return fallbackPath_; }
+
+ private:
+  struct Entry {
+    TextTexture tex;
+    uint64_t lastUsed = 0;
+  };
+  using Key = std::tuple<std::string, int, int, int, std::string>;
+  TTF_Font* font(const std::string& path, int size);
+  std::string facePath(const std::string& face);
+  TextTexture build(const std::string& text, int size, int wrap, HAlign align, const std::string& path);
+
+  std::string mainPath_;
+  std::string fallbackPath_;
+  std::map<std::string, std::string> facePaths_;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::map<Key, Entry> cache_;
+  uint64_t frame_ = 0;
+  bool ttfStarted_ = false;
+};
+
+// Decodes UTF-8 into code points; a bad byte becomes U+FFFD.
+std::vector<char32_t> decodeUtf8(const std::string& s);
+std::string encodeUtf8(char32_t c);
+
+}  // namespace client

@@ -1,0 +1,135 @@
+#include "client/ui_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "client/renderer.h"
+#include "client/text.h"
+#include "engine/ui/ui.h"
+
+namespace client {
+
+using eng::Vec2;
+using eng::Vec3;
+using eng::Vec4;
+namespace ui = eng::ui;
+
+namespace {
+
+// A point of the element's parallelogram: u across (0 left, 1 right), v up (0 bottom, 1 top).
+struct Frame {
+  std::array<Vec2, 4> c;  // lower-left, upper-left, upper-right, lower-right
+  Vec2 at(float u, float v) const { return c[0] + (c[3] - c[0]) * u + (c[1] - c[0]) * v; }
+  Quad sub(float u0, float v0, float u1, float v1) const { return Quad{at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0)}; }
+  float width() const { return glm::length(c[3] - c[0]); }
+  float height() const { return glm::length(c[1] - c[0]); }
+};
+
+void drawRadial(Renderer& r, const Frame& f, float fill, const Vec4& colour) {
+  // Clockwise from the top, as a clock hand sweeps.
+  const float step = 7.5f;
+  float end = 360.f * fill;
+  Vec2 centre = f.at(0.5f, 0.5f);
+  auto edge = [&](float deg) {
+    float a = glm::radians(deg);
+    Vec2 d(std::sin(a), std::cos(a));
+    float t = 0.5f / std::max(std::abs(d.x), std::abs(d.y));
+    return f.at(0.5f + d.x * t, 0.5f + d.y * t);
+  };
+  for (float a = 0.f; a < end; a += step) {
+    float b = std::min(a + step, end);
+    r.triangle(centre, edge(a), edge(b), colour);
+  }
+}
+
+void drawImage(Renderer& r, const ui::Image& img, const Frame& f) {
+  Vec4 colour(Vec3(img.color()), img.effectiveAlpha());
+  if (colour.w <= 0.f) return;
+  float fill = img.type == ui::ImageType::Filled ? img.fillAmount() : 1.f;
+  if (fill <= 0.f) return;
+  if (fill >= 1.f) {
+    r.quad(f.sub(0, 0, 1, 1), colour);
+  } else if (img.fillMethod == ui::FillMethod::Horizontal) {
+    r.quad(f.sub(0, 0, fill, 1), colour);
+  } else if (img.fillMethod == ui::FillMethod::Vertical) {
+    r.quad(f.sub(0, 0, 1, fill), colour);
+  } else {
+    drawRadial(r, f, fill, colour);
+  }
+  // Named sprites have no art on the desktop: a darker rim keeps their edges
+  // readable against a background of the same colour.
+  if (!img.sprite.empty() && fill >= 1.f && f.width() > 8.f && f.height() > 8.f) {
+    Vec4 rim(Vec3(colour) * 0.62f, colour.w);
+    float du = 2.f / f.width(), dv = 2.f / f.height();
+    r.quad(f.sub(0, 0, 1, dv), rim);
+    r.quad(f.sub(0, 1 - dv, 1, 1), rim);
+    r.quad(f.sub(0, dv, du, 1 - dv), rim);
+    r.quad(f.sub(1 - du, dv, 1, 1 - dv), rim);
+  }
+}
+
+void drawText(Renderer& r, TextRenderer& tr, const ui::Text& t, const ui::RectElement& rect, const Frame& f,
+              float canvasScale) {
+  Vec4 colour(Vec3(t.color()), t.effectiveAlpha());
+  if (colour.w <= 0.f || t.text.empty()) return;
+  eng::Vec3 lossy = t.gameObject()->lossyScale();
+  float pxPerUnit = canvasScale * std::abs(lossy.y);
+  int pixelSize = static_cast<int>(std::lround(t.fontSize * pxPerUnit));
+  if (pixelSize < 2) return;
+  float rw = f.width(), rh = f.height();
+  int col = static_cast<int>(t.alignment) % 3;  // 0 left, 1 centre, 2 right
+  int row = static_cast<int>(t.alignment) / 3;  // 0 top, 1 middle, 2 bottom
+  HAlign h = col == 0 ? HAlign::Left : col == 1 ? HAlign::Centre : HAlign::Right;
+  const TextTexture* tex = tr.get(t.text, pixelSize, rw >= 1.f ? static_cast<int>(std::ceil(rw)) : 0, h, t.font);
+  if (!tex) return;
+  float w = static_cast<float>(tex->width), ht = static_cast<float>(tex->height);
+
+  // The element's axes on screen (y down), from its rotation, so even a
+  // zero-sized element places its text.
+  float a = glm::radians(rect.absoluteRotation());
+  Vec2 ex(std::cos(a), -std::sin(a));
+  Vec2 ey(-std::sin(a), -std::cos(a));
+  float x0 = col == 0 ? 0.f : col == 1 ? (rw - w) * 0.5f : rw - w;
+  float y0 = row == 0 ? rh - ht : row == 1 ? (rh - ht) * 0.5f : 0.f;
+  Vec2 ll = f.c[0] + ex * x0 + ey * y0;
+  if (std::fmod(rect.absoluteRotation(), 360.f) == 0.f) ll = glm::round(ll);  // crisp glyphs when upright
+  Quad q{ll, ll + ey * ht, ll + ey * ht + ex * w, ll + ex * w};
+  Quad uv{Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)};
+  r.texturedQuad(tex->texture, q, uv, colour);
+}
+
+void drawTree(Renderer& r, TextRenderer& tr, const ui::Canvas& canvas, eng::GameObject* o, Vec2 screen, bool root) {
+  if (!o->activeInHierarchy()) return;
+  if (!root && o->getComponent<ui::Canvas>()) return;  // a nested canvas draws on its own turn
+  if (auto* rect = o->getComponent<ui::RectElement>()) {
+    Frame f{screenCorners(canvas, *rect, screen)};
+    for (auto& c : o->components()) {
+      if (auto* img = dynamic_cast<ui::Image*>(c.get())) {
+        drawImage(r, *img, f);
+      } else if (auto* txt = dynamic_cast<ui::Text*>(c.get())) {
+        drawText(r, tr, *txt, *rect, f, canvas.scaleFactor(screen));
+      }
+    }
+  }
+  for (auto* ch : o->children()) drawTree(r, tr, canvas, ch, screen, false);
+}
+
+}  // namespace
+
+std::array<Vec2, 4> screenCorners(const ui::Canvas& canvas, const ui::RectElement& rect, Vec2 screen) {
+  auto w = rect.worldCorners();
+  std::array<Vec2, 4> out;
+  for (int i = 0; i < 4; ++i) out[i] = canvas.canvasToScreen(w[i], screen);
+  return out;
+}
+
+void drawCanvases(eng::Engine& e, Renderer& r, TextRenderer& text, Vec2 screen) {
+  auto canvases = e.findObjectsOfType<ui::Canvas>();
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortOrder < b->sortOrder; });
+  r.begin2D();
+  for (auto* c : canvases) drawTree(r, text, *c, c->gameObject(), screen, true);
+  r.end2D();
+}
+
+}  // namespace client

@@ -1,0 +1,85 @@
+#include "client/window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "client/gl.h"
+
+namespace client {
+
+bool displayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+Window::Window(const WindowConfig& config) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+    throw WindowError(std::string("no video: ") + SDL_GetError());
+
+  auto tryContext = [&](bool es) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                               config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return false;
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      return false;
+    }
+    gles_ = es;
+    return true;
+  };
+  if (!tryContext(false) && !tryContext(true)) {
+    std::string why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    throw WindowError("no OpenGL 3.3 or OpenGL ES 3.0 context: " + why);
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  std::string missing;
+  if (!gl::load(missing)) {
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    throw WindowError("the OpenGL driver lacks " + missing);
+  }
+  vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!config.vsync) SDL_GL_SetSwapInterval(0);
+  auto str = [](GLenum e) {
+    const GLubyte* s = gl::GetString(e);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+  };
+  description_ = (gles_ ? "OpenGL ES " : "OpenGL ") + str(GL_VERSION) + ", " + str(GL_RENDERER);
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+eng::Vec2 Window::drawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return eng::Vec2(static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h)));
+}
+
+eng::Vec2 Window::windowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return eng::Vec2(static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h)));
+}
+
+void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace client

@@ -1,0 +1,43 @@
+#pragma once
+// The 3D world as the client draws it: every active BoxCollider as a lit box
+// (static geometry grey, trucks coloured, the player's truck orange), the
+// trucks' wheels, thruster flames and a ground plane, seen through the main
+// camera (or a default view when the scene has none).
+#include "engine/core/engine.h"
+
+namespace eng {
+class BoxCollider;
+class TruckController;
+}  // namespace eng
+
+namespace client {
+
+class Renderer;
+
+struct View {
+  glm::mat4 view{1.f};
+  glm::mat4 projection{1.f};
+  eng::Vec3 eye{0.f};
+  eng::Vec4 clear{0.2f, 0.3f, 0.45f, 1.f};
+  bool fromCamera = false;  // false: the default view
+};
+
+// World to GL eye space for a viewer at `position` facing its local +z. Our
+// world is left-handed (+x east, +z north, y up), so z is mirrored on the way.
+glm::mat4 viewFromPose(const eng::Vec3& position, const eng::Quat& rotation);
+
+// The main camera's view, or, without one, a view from behind and above the
+// player's truck (or the arena's centre).
+View worldView(eng::Engine& e, float aspect);
+
+void drawWorld(eng::Engine& e, Renderer& r, const View& v);
+
+// The truck the player drives: the first one tagged "Player" (on its object or
+// above), else the first without a computer driver; null when none.
+eng::TruckController* playerTruck(eng::Engine& e);
+
+// What a box is drawn in: its truck's colour (`truckIndex` picks the opponent
+// colour), brown for other moving bodies, grey for static geometry.
+eng::Vec4 colliderColour(const eng::BoxCollider& c, int truckIndex, bool player);
+
+}  // namespace client

@@ -1,0 +1,175 @@
+// The window's input reaching the game: mouse taps on the UI, keys on the
+// player's truck and the virtual axes, and the host's overlays in between.
+#include "client/host_overlay.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
+#include "engine/vehicle/vehicle.h"
+#include "hostbridge/run_setup.h"
+#include "tests/client/client_fixture.h"
+
+namespace {
+
+using client_test::kHeight;
+using client_test::kWidth;
+using client_test::near;
+namespace ui = eng::ui;
+
+using WindowInput = client_test::WindowFixture;
+
+TEST_F(WindowInput, ATapOnAButtonRunsItsListenerAndATapBesideItDoesNot) {
+  eng::Engine& e = f.e();
+  ui::Canvas* c = ui::makeCanvas(e, "Main");
+  // 240 x 120 canvas units at (320, -160): window pixels 210..270 x 115..145.
+  ui::Button* b = ui::makeButton(c->gameObject(), "Play", {240.f, 120.f}, "Play", {}, {320.f, -160.f});
+  int clicks = 0;
+  b->onClick.add([&] { ++clicks; });
+  e.awakePending();
+  frame();
+
+  tap(240, 130);
+  EXPECT_EQ(clicks, 1);
+  tap(120, 130);
+  EXPECT_EQ(clicks, 1) << "beside the button";
+  // Pressed on the button, released off it: no click.
+  pushMouse(SDL_MOUSEBUTTONDOWN, 240, 130);
+  frame();
+  pushMouse(SDL_MOUSEBUTTONUP, 40, 20);
+  frame();
+  EXPECT_EQ(clicks, 1);
+  b->interactable = false;
+  tap(240, 130);
+  EXPECT_EQ(clicks, 1) << "not interactable";
+}
+
+TEST_F(WindowInput, KeysDriveThePlayersTruckBoostAndGoBack) {
+  eng::Engine& e = f.e();
+  eng::GameObject* floor = e.createObject("Floor");
+  floor->setPosition({0.f, -0.5f, 0.f});
+  floor->addComponent<eng::BoxCollider>(eng::Vec3(200.f, 1.f, 200.f));
+  eng::GameObject* enemy = eng::buildTruck(e, "Enemy0");
+  enemy->setTag("Enemy");
+  enemy->setPosition({10.f, 1.5f, 0.f});
+  eng::GameObject* player = eng::buildTruck(e, "PlayerTruck");
+  player->setTag("Player");
+  player->setPosition({0.f, 1.5f, 0.f});
+  e.awakePending();
+  auto* truck = player->getComponent<eng::TruckController>();
+  auto* other = enemy->getComponent<eng::TruckController>();
+  eng::Input& in = eng::Input::of(e);
+  for (int i = 0; i < 30; ++i) frame();
+
+  pushKey(SDL_KEYDOWN, SDLK_w);
+  pushKey(SDL_KEYDOWN, SDLK_RIGHT);
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_EQ(truck->throttle(), 1.f);
+  EXPECT_EQ(truck->steer(), 1.f);
+  EXPECT_GT(truck->forwardSpeed(), 2.f) << "the truck moves off";
+  EXPECT_EQ(other->throttle(), 0.f) << "only the player's truck";
+  EXPECT_EQ(in.axis("Vertical"), 1.f);
+  EXPECT_TRUE(in.keyHeld("w"));
+
+  // Back while rolling forwards brakes first.
+  pushKey(SDL_KEYUP, SDLK_w);
+  pushKey(SDL_KEYUP, SDLK_RIGHT);
+  pushKey(SDL_KEYDOWN, SDLK_s);
+  frame();
+  EXPECT_EQ(truck->throttle(), 0.f);
+  EXPECT_EQ(truck->brake(), 1.f);
+  EXPECT_EQ(truck->steer(), 0.f);
+  pushKey(SDL_KEYUP, SDLK_s);
+  frame();
+  EXPECT_EQ(truck->brake(), 0.f) << "letting go lets go of the truck";
+
+  // Someone else's input (an on-screen pedal) is left alone while no key is held.
+  truck->setInputs(0.5f, -0.5f);
+  frame();
+  EXPECT_EQ(truck->throttle(), 0.5f);
+
+  pushKey(SDL_KEYDOWN, SDLK_SPACE);
+  frame();
+  EXPECT_EQ(in.axis("Thruster"), 1.f);
+  pushKey(SDL_KEYUP, SDLK_SPACE);
+  frame();
+  EXPECT_EQ(in.axis("Thruster"), -1.f);
+
+  pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+  pushKey(SDL_KEYUP, SDLK_ESCAPE);
+  client->pollEvents();
+  EXPECT_TRUE(in.backPressed());
+  client->step(1.f / 60.f);
+  client->step(1.f / 60.f);
+  EXPECT_FALSE(in.backPressed()) << "one tap, one frame";
+}
+
+// A full-screen advert takes the pointer: its close control sends the host's
+// report, and the game's button beneath never hears the tap.
+TEST_F(WindowInput, TheAdvertCloseControlReportsToTheHostAndShieldsTheGame) {
+  eng::Engine& e = f.e();
+  hostbridge::RunSetup setup;
+  hostbridge::setUpDesktopRun(e, setup);
+  struct Teardown {
+    ~Teardown() { hostbridge::tearDownDesktopRun(); }
+  } teardown;
+  eng::host::DesktopHost* host = hostbridge::desktopHost();
+  e.createObject("SDKManager");
+  ui::Canvas* c = ui::makeCanvas(e, "Main");
+  ui::Button* under = ui::makeButton(c->gameObject(), "Under", {1280.f, 720.f});
+  int clicks = 0;
+  under->onClick.add([&] { ++clicks; });
+  e.awakePending();
+
+  client::Pixels p = frame();
+  EXPECT_TRUE(near(p.at(kWidth / 2, kHeight - 10), 255, 255, 255)) << "the white button";
+  host->report("onAdShow", 7, "interstitial", "shown");
+  frame();
+  ASSERT_TRUE(host->shown(eng::host::AdKind::Interstitial, 7));
+  p = frame();
+  auto dim = p.at(kWidth / 2, kHeight - 10);
+  EXPECT_LT(dim.x + dim.y + dim.z, 120) << "the advert covers the game";
+
+  auto layout = client->overlay().layout(client->screenSize(), e.time().unscaledTime);
+  ASSERT_EQ(layout.controls.size(), 1u);
+  const auto& close = layout.controls[0];
+  tap(kWidth / 2, kHeight / 2);
+  EXPECT_EQ(clicks, 0) << "the advert took the tap";
+  EXPECT_TRUE(host->shown(eng::host::AdKind::Interstitial, 7));
+
+  tap(static_cast<int>(close.x + close.w / 2), static_cast<int>(close.y + close.h / 2));
+  frame();
+  EXPECT_FALSE(host->shown(eng::host::AdKind::Interstitial, 7));
+  ASSERT_FALSE(host->sent().empty());
+  EXPECT_EQ(host->sent().back(), R"(onAdClose {"type":"interstitial","param":"7","msg":"closed"})");
+  EXPECT_EQ(clicks, 0);
+  tap(kWidth / 2, kHeight / 2);
+  EXPECT_EQ(clicks, 1) << "with the advert gone the game hears taps again";
+
+  // A rewarded video watched to the end: complete, then close.
+  host->report("onAdShow", 9, "rewardVideo", "shown");
+  frame();
+  layout = client->overlay().layout(client->screenSize(), e.time().unscaledTime);
+  ASSERT_EQ(layout.controls.size(), 2u);
+  auto watch = layout.controls[0].action == client::HostOverlay::Action::WatchToEnd ? layout.controls[0]
+                                                                                      : layout.controls[1];
+  tap(static_cast<int>(watch.x + watch.w / 2), static_cast<int>(watch.y + watch.h / 2));
+  frame();
+  auto& sent = host->sent();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[sent.size() - 2], R"(onAdComplete {"type":"rewardVideo","param":"9","msg":"completed"})");
+  EXPECT_EQ(sent.back(), R"(onAdClose {"type":"rewardVideo","param":"9","msg":"closed"})");
+
+  // Toasts show for a few seconds of host time, Chinese ones too.
+  host->call("showToast", {std::string("暂无广告资源")});
+  frame();
+  EXPECT_EQ(client->overlay().visibleToasts(), std::vector<std::string>{"暂无广告资源"});
+  p = frame();
+  int light = 0;
+  for (int y = kHeight / 2; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (p.at(x, y).x > 200 && p.at(x, y).y > 200) ++light;
+  EXPECT_GT(light, 20) << "the toast's glyphs are drawn";
+  for (int i = 0; i < 200; ++i) client->step(1.f / 60.f);
+  EXPECT_TRUE(client->overlay().visibleToasts().empty());
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Canvases drawn into a real window: where images and texts land, what draws
+// over what, and the layout features the menus lean on.
+#include <string>
+#include <vector>
+
+#include "client/text.h"
+#include "engine/ui/ui.h"
+#include "tests/client/client_fixture.h"
+
+namespace {
+
+using client_test::kHeight;
+using client_test::kWidth;
+using client_test::near;
+using eng::GameObject;
+using eng::Vec2;
+namespace ui = eng::ui;
+
+// Canvas units (1280 x 720, origin at the centre, y up) to window pixels (a quarter of that).
+glm::ivec2 px(Vec2 canvas) {
+  return glm::ivec2(static_cast<int>(kWidth / 2 + canvas.x * 0.25f), static_cast<int>(kHeight / 2 - canvas.y * 0.25f));
+}
+
+using CanvasDraw = client_test::WindowFixture;
+
+TEST_F(CanvasDraw, ImagesAndTextLandWhereTheirLayoutPutsThem) {
+  eng::Engine& e = f.e();
+  // A canvas that sorts above the main one, though it comes first in the scene.
+  ui::Canvas* top = ui::makeCanvas(e, "Top");
+  top->sortOrder = 1;
+  ui::makeImage(top->gameObject(), "Blue", {80.f, 80.f}, {}, ui::rgba255(0, 0, 255), {-600.f, 320.f});
+
+  ui::Canvas* c = ui::makeCanvas(e, "Main");
+  auto* red = ui::makeImage(c->gameObject(), "Red", {0.f, 0.f}, {}, ui::rgba255(255, 0, 0));
+  ui::stretch(red->gameObject()->getComponent<ui::RectElement>())->setAnchors({0.f, 0.f}, {0.5f, 1.f});
+  auto* dark = ui::makeImage(c->gameObject(), "Dark", {0.f, 0.f}, {}, ui::kBlack);
+  ui::stretch(dark->gameObject()->getComponent<ui::RectElement>())->setAnchors({0.5f, 0.f}, {1.f, 1.f});
+  auto* label = ui::makeText(dark->gameObject(), "Label", "HELLO", {400.f, 200.f}, 80);
+  label->setColor(ui::kWhite);
+  // Later in the hierarchy draws on top.
+  ui::makeImage(c->gameObject(), "Green", {80.f, 80.f}, {}, ui::rgba255(0, 255, 0), {-320.f, -200.f});
+  f.engine->awakePending();
+
+  client::Pixels p = frame();
+  ASSERT_EQ(p.width, kWidth);
+  EXPECT_TRUE(near(p.at(80, 40), 255, 0, 0)) << "red on the left half";
+  EXPECT_TRUE(near(p.at(2, 178), 255, 0, 0));
+  EXPECT_TRUE(near(p.at(158, 90), 255, 0, 0));
+  EXPECT_TRUE(near(p.at(165, 10), 0, 0, 0)) << "dark on the right half";
+  EXPECT_TRUE(near(p.at(317, 178), 0, 0, 0));
+  auto g = px({-320.f, -200.f});
+  EXPECT_TRUE(near(p.at(g.x, g.y), 0, 255, 0)) << "a later sibling covers the red";
+  auto b = px({-600.f, 320.f});
+  EXPECT_TRUE(near(p.at(b.x, b.y), 0, 0, 255)) << "the higher sort order draws last";
+
+  // The text: bright pixels round the right half's centre, and nowhere else.
+  int inside = 0, outside = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      auto c4 = p.at(x, y);
+      bool white = c4.x > 160 && c4.y > 160 && c4.z > 160;
+      if (!white) continue;
+      bool inBox = x >= 240 - 50 && x <= 240 + 50 && y >= 90 - 25 && y <= 90 + 25;
+      (inBox ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 60) << "the text is drawn";
+  EXPECT_EQ(outside, 0) << "and only inside its rectangle";
+}
+
+TEST_F(CanvasDraw, FillsRotationPivotScaleAlphaAndActivity) {
+  eng::Engine& e = f.e();
+  ui::Canvas* c = ui::makeCanvas(e, "Main");
+  auto* bg = ui::makeImage(c->gameObject(), "Background", {0.f, 0.f}, {}, ui::kBlack);
+  ui::stretch(bg->gameObject()->getComponent<ui::RectElement>());
+  GameObject* root = c->gameObject();
+  const ui::Color green = ui::rgba255(0, 255, 0);
+  auto img = [&](const char* name, Vec2 size, Vec2 pos) { return ui::makeImage(root, name, size, {}, green, pos); };
+
+  auto* h = img("FillH", {200, 200}, {-480, 200});
+  h->type = ui::ImageType::Filled;
+  h->fillMethod = ui::FillMethod::Horizontal;
+  h->setFillAmount(0.5f);
+  auto* v = img("FillV", {200, 200}, {-160, 200});
+  v->type = ui::ImageType::Filled;
+  v->fillMethod = ui::FillMethod::Vertical;
+  v->setFillAmount(0.25f);
+  auto* r = img("Radial", {200, 200}, {160, 200});
+  r->type = ui::ImageType::Filled;
+  r->fillMethod = ui::FillMethod::Radial360;
+  r->setFillAmount(0.25f);
+  img("Turned", {200, 40}, {480, 200})->gameObject()->getComponent<ui::RectElement>()->setLocalRotation(90.f);
+  img("Half", {200, 200}, {-480, -150})->setAlpha(0.5f);
+  GameObject* faded = ui::makeElement(root, "Faded", {200, 200}, {-160, -150})->gameObject();
+  faded->addComponent<ui::Group>()->setAlpha(0.f);
+  ui::makeImage(faded, "Inside", {200, 200}, {}, green);
+  img("Off", {200, 200}, {160, -150})->gameObject()->setActive(false);
+  img("Scaled", {50, 50}, {480, -150})->gameObject()->setLocalScale({2.f, 2.f, 1.f});
+  auto* corner = img("Corner", {100, 100}, {0, 0})->gameObject()->getComponent<ui::RectElement>();
+  corner->setAnchors({1.f, 1.f}, {1.f, 1.f});
+  corner->setPivot({1.f, 1.f});
+  corner->setAnchoredPosition({0.f, 0.f});
+  f.engine->awakePending();
+
+  client::Pixels p = frame();
+  struct Probe {
+    const char* what;
+    Vec2 at;
+    glm::ivec3 colour;
+  };
+  const glm::ivec3 G(0, 255, 0), K(0, 0, 0);
+  const Probe probes[] = {
+      {"horizontal fill, filled left", {-530, 200}, G},
+      {"horizontal fill, empty right", {-430, 200}, K},
+      {"vertical fill, filled bottom", {-160, 120}, G},
+      {"vertical fill, empty top", {-160, 250}, K},
+      {"radial fill, first quarter clockwise from the top", {210, 250}, G},
+      {"radial fill, not the upper left", {110, 250}, K},
+      {"radial fill, not the lower right", {210, 150}, K},
+      {"turned a quarter: tall", {480, 280}, G},
+      {"turned a quarter: narrow", {560, 200}, K},
+      {"half alpha over black", {-480, -150}, {0, 128, 0}},
+      {"a group at alpha 0 hides its subtree", {-160, -150}, K},
+      {"an inactive image is not drawn", {160, -150}, K},
+      {"scale 2 doubles the element", {520, -150}, G},
+      {"anchored to the top-right corner by its pivot", {620, 340}, G},
+  };
+  for (const auto& pr : probes) {
+    auto q = px(pr.at);
+    EXPECT_TRUE(near(p.at(q.x, q.y), pr.colour.x, pr.colour.y, pr.colour.z, 12))
+        << pr.what << " at " << q.x << "," << q.y << ": " << p.at(q.x, q.y).x << " " << p.at(q.x, q.y).y << " "
+        << p.at(q.x, q.y).z;
+  }
+}
+
+// The host's Chinese toasts need the fallback face: DejaVu has none of these
+// glyphs, and its empty boxes are far narrower than ideographs.
+TEST_F(CanvasDraw, ChineseTextUsesTheFallbackFace) {
+  client::TextRenderer& t = client->text();
+  ASSERT_FALSE(t.fallbackFontPath().empty()) << "fonts-wqy-microhei";
+  const int size = 20;
+  const client::TextTexture* zh = t.get("暂无广告资源", size);
+  ASSERT_NE(zh, nullptr);
+  EXPECT_GE(zh->width, 5 * size) << "six full-width glyphs";
+  // Latin text and a mixed line wrap at the width asked for.
+  const client::TextTexture* mixed = t.get("score 分数 1200 points", size, 80, client::HAlign::Left);
+  ASSERT_NE(mixed, nullptr);
+  EXPECT_LE(mixed->width, 80 + size);
+  EXPECT_GE(mixed->lines, 2);
+}
+
+}  // namespace
