@@ -14,9 +14,21 @@ bool displayAvailable() {
   return (x && *x) || (w && *w);
 }
 
+namespace {
+// Once video and the GL library are up they stay up for the process: the GL
+// driver (Mesa with its LLVM) is not made to be unloaded and loaded again,
+// which a process that opens a second window (the tests) would otherwise do.
+void keepVideoLoaded() {
+  static bool kept = false;
+  if (kept) return;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0) kept = true;
+}
+}  // namespace
+
 Window::Window(const WindowConfig& config) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
     throw WindowError(std::string("no video: ") + SDL_GetError());
+  keepVideoLoaded();
 
   auto tryContext = [&](bool es) {
     SDL_GL_ResetAttributes();

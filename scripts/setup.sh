@@ -6,6 +6,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   libbullet-dev libglm-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri
+  fonts-dejavu-core fonts-wqy-microhei
+  xvfb xauth
 )
 
 missing=()

@@ -11,8 +11,11 @@ jobs="${JOBS:-$(nproc)}"
 echo "== build"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build" -j "$jobs"
+# Window tests need a display: the suite runs inside one virtual X server
+# (Mesa's llvmpipe renders), 24-bit so GL finds an RGB visual.
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 echo "== tests"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+"${xvfb[@]}" ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== build with sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMA_SANITIZE=ON -DMA_BUILD_BENCH=OFF
@@ -20,5 +23,8 @@ cmake --build "$root/build-asan" -j "$jobs"
 echo "== tests with sanitizers"
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+# Leaks inside the GL driver, SDL and the font libraries are theirs; the file
+# names only those libraries, never our code.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+"${xvfb[@]}" ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 echo "== all tests passed"
