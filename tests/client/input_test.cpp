@@ -57,6 +57,12 @@ TEST_F(WindowInput, KeysDriveThePlayersTruckBoostAndGoBack) {
   auto* truck = player->getComponent<eng::TruckController>();
   auto* other = enemy->getComponent<eng::TruckController>();
   eng::Input& in = eng::Input::of(e);
+  // Windows of tests running beside this one take the display's focus, and a
+  // window that loses it lets go of every key (right for a player, not here).
+  SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
+  struct Restore {
+    ~Restore() { SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE); }
+  } restore;
   for (int i = 0; i < 30; ++i) frame();
 
   pushKey(SDL_KEYDOWN, SDLK_w);
