@@ -277,7 +277,19 @@ void Renderer::wheel(const glm::mat4& model, const eng::Vec4& colour) {
   drawMesh(wheelVao_, wheelCount_, model, colour, 0.f, false);
 }
 
+void Renderer::setBlend3D(bool on) {
+  if (on) {
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+  } else {
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+  }
+}
+
 void Renderer::end3D() {
+  setBlend3D(false);
   gl::BindVertexArray(0);
   gl::Disable(GL_DEPTH_TEST);
 }

@@ -36,6 +36,8 @@ class Renderer {
   void box(const glm::mat4& model, const eng::Vec4& colour, float checker = 0.f, bool unlit = false);
   // A wheel of radius 1 and width 1 on the x axis under `model`, with shaded spokes.
   void wheel(const glm::mat4& model, const eng::Vec4& colour);
+  // Translucent things after the opaque ones: blended, tested against depth, not written to it.
+  void setBlend3D(bool on);
   void end3D();
 
   // ---- 2D, in pixels with the origin top-left, y down; drawn in call order

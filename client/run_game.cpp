@@ -8,8 +8,10 @@
 
 #include "app/console_hooks.h"
 #include "app/options.h"
+#include "client/audio.h"
 #include "client/client.h"
 #include "content/scenes.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
@@ -30,6 +32,12 @@ int runGame(const app::Options& given) {
   auto prefs = std::make_unique<eng::PrefStore>(app::prefsFile(options));
   auto engine = std::make_unique<eng::Engine>();
   engine->setPrefs(prefs.get());
+  // Counted runs (screenshots, QA) stay silent.
+  std::unique_ptr<SdlAudio> audio;
+  if (!counted) {
+    audio = std::make_unique<SdlAudio>(eng::AudioSystem::of(*engine).listenerVolume());
+    if (audio->ok()) eng::AudioSystem::of(*engine).setDevice(audio.get());
+  }
   app::hooks::beforeScenes(*engine, options, [](const std::string& line) { eng::log::info(line); });
   content::registerScenes(*engine);
 
@@ -78,9 +86,11 @@ int runGame(const app::Options& given) {
     }
   }
 
-  // Objects go first (their teardown may still write keys), then the window, the host, the store.
+  // Objects go first (their teardown may still write keys and stop sounds),
+  // then the sound device, the window, the host and the store.
   client.reset();
   engine.reset();
+  audio.reset();
   app::hooks::afterRun();
   prefs->flush();
   eng::log::removeSink(stderrSink);

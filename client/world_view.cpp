@@ -10,6 +10,7 @@
 #include "client/renderer.h"
 #include "engine/camera/camera.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle.h"
 
 namespace client {
@@ -28,7 +29,11 @@ const Vec4 kStaticColour{0.56f, 0.56f, 0.58f, 1.f};
 const Vec4 kLooseColour{0.62f, 0.45f, 0.28f, 1.f};
 const Vec4 kGroundColour{0.36f, 0.42f, 0.3f, 1.f};
 const Vec4 kWheelColour{0.13f, 0.13f, 0.14f, 1.f};
-const Vec4 kFlameColour{1.f, 0.62f, 0.15f, 1.f};
+const Vec4 kFlameColour{1.f, 0.45f, 0.08f, 1.f};
+const Vec4 kFlameCore{1.f, 0.88f, 0.35f, 1.f};
+const Vec4 kBarBack{0.08f, 0.08f, 0.08f, 0.8f};
+const Vec4 kBarLow{0.9f, 0.15f, 0.1f, 1.f};
+const Vec4 kBarHigh{0.2f, 0.85f, 0.25f, 1.f};
 
 bool isPlayerObject(const eng::GameObject* o) {
   for (; o; o = o->parent())
@@ -56,6 +61,43 @@ std::optional<Vec4> namedColour(const std::string& name) {
 }
 
 glm::mat4 poseMatrix(const Vec3& p, const eng::Quat& q) { return glm::translate(glm::mat4(1.f), p) * glm::mat4_cast(q); }
+
+// A flat rectangle of the element (u0..u1 across its width), a hair thick so
+// that both faces show; `lift` thickens it to sit over what shares its plane.
+glm::mat4 rectModel(const eng::ui::RectElement& rect, float u0, float u1, float lift) {
+  const eng::GameObject& o = rect.object();
+  eng::ui::Rect rr = rect.rect();
+  Vec3 centre(rr.min.x + rr.size.x * (u0 + u1) * 0.5f, rr.min.y + rr.size.y * 0.5f, 0.f);
+  Vec3 size(std::max(1e-4f, rr.size.x * (u1 - u0)), rr.size.y, 0.02f + lift);
+  return glm::translate(glm::mat4(1.f), o.position()) * glm::mat4_cast(o.rotation()) *
+         glm::scale(glm::mat4(1.f), o.lossyScale()) * glm::translate(glm::mat4(1.f), centre) *
+         glm::scale(glm::mat4(1.f), size);
+}
+
+// UI elements that hang in the world rather than under a canvas (health bars
+// over the trucks): images as flat rectangles, and a slider with no image of
+// its own as a bar that empties from the right.
+void drawWorldUi(eng::Engine& e, Renderer& r) {
+  bool blending = false;
+  for (auto* rect : e.findObjectsOfType<eng::ui::RectElement>()) {
+    const eng::GameObject* o = rect->gameObject();
+    if (eng::ui::canvasOf(o)) continue;
+    if (!blending) {
+      r.setBlend3D(true);
+      blending = true;
+    }
+    if (auto* img = o->getComponent<eng::ui::Image>()) {
+      Vec4 c(Vec3(img->color()), img->effectiveAlpha());
+      if (c.w <= 0.f) continue;
+      float fill = img->type == eng::ui::ImageType::Filled ? img->fillAmount() : 1.f;
+      if (fill > 0.f) r.box(rectModel(*rect, 0.f, fill, 0.f), c, 0.f, true);
+    } else if (auto* s = o->getComponent<eng::ui::Slider>()) {
+      float t = s->normalizedValue();
+      r.box(rectModel(*rect, 0.f, 1.f, 0.f), kBarBack, 0.f, true);
+      if (t > 0.f) r.box(rectModel(*rect, 0.f, t, 0.01f), glm::mix(kBarLow, kBarHigh, t), 0.f, true);
+    }
+  }
+}
 
 }  // namespace
 
@@ -160,12 +202,16 @@ void drawWorld(eng::Engine& e, Renderer& r, const View& v) {
     Vec3 start = o.position();
     // A thruster on the body's own object sits at its centre: the flame leaves from the back.
     if (&bodyObj == &o && !th->applyAtPosition) start -= dir * 2.3f;
-    float length = 0.8f + 2.2f * k;
+    float length = 0.3f + 1.3f * k;
+    float width = 0.18f + 0.12f * k;
     glm::mat4 model = glm::translate(glm::mat4(1.f), start - dir * (length * 0.5f)) *
                       glm::mat4_cast(eng::lookRotation(dir, std::abs(dir.y) > 0.9f ? eng::kForward : eng::kUp)) *
-                      glm::scale(glm::mat4(1.f), Vec3(0.45f + 0.2f * k, 0.45f + 0.2f * k, length));
-    r.box(model, kFlameColour, 0.f, true);
+                      glm::scale(glm::mat4(1.f), Vec3(width, width, length));
+    // Hotter, yellower, the harder it burns.
+    r.box(model, glm::mix(kFlameColour, kFlameCore, k), 0.f, true);
   }
+
+  drawWorldUi(e, r);
   r.end3D();
 }
 

@@ -3,6 +3,7 @@
 #include "client/world_view.h"
 #include "engine/camera/camera.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle.h"
 #include "tests/client/client_fixture.h"
 
@@ -39,11 +40,18 @@ TEST_F(WorldDraw, ABoxBeforeTheCameraShowsInTheCentreAndEastIsRight) {
   cam->addComponent<eng::Camera>();
   staticBox(e, "Ahead", {0.f, 2.f, 0.f}, Vec3(2.f));
   staticBox(e, "East", {3.5f, 2.f, 0.f}, Vec3(1.f));
+  // An element hanging in the world, under no canvas (a health bar's image).
+  eng::GameObject* sign = e.createObject("Sign");
+  sign->setPosition({0.f, 4.5f, 0.f});
+  sign->addComponent<eng::ui::RectElement>()->setSizeDelta({1.f, 1.f});
+  sign->addComponent<eng::ui::Image>()->setColor(eng::ui::rgba255(255, 0, 0));
   e.awakePending();
 
   client::Pixels p = frame();
   EXPECT_TRUE(grey(p.at(kWidth / 2, kHeight / 2))) << "the box ahead fills the centre";
   EXPECT_TRUE(sky(p.at(kWidth / 2, 10))) << "sky above it";
+  auto sp = project(e, {0.f, 4.5f, 0.f});
+  EXPECT_TRUE(client_test::near(p.at(sp.x, sp.y), 255, 0, 0)) << "the world image above the box";
   // Facing north, east lies to the right, as on a map.
   int dx = static_cast<int>(0.35f / (std::tan(glm::radians(30.f)) * kWidth / kHeight) * kWidth / 2);
   EXPECT_TRUE(grey(p.at(kWidth / 2 + dx, kHeight / 2))) << "the east box on the right";
