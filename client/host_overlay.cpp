@@ -87,10 +87,11 @@ HostOverlay::Layout HostOverlay::layout(Vec2 screen, double now) const {
       out.controls.push_back(Control{AdKind::Patch, p, Action::Close, panel.x + pw - closeSize - 8.f * s,
                                      panel.y + 8.f * s, closeSize, closeSize, "X"});
   }
-  // Full-screen adverts last, over everything.
+  // Full-screen adverts last, over everything; what they cover cannot be touched.
   for (AdKind k : {AdKind::Interstitial, AdKind::RewardVideo}) {
     for (int32_t p : shownOf(k)) {
       bool reward = k == AdKind::RewardVideo;
+      if (!out.fullScreen) out.controls.clear();
       Panel panel{k, p, 0.f, 0.f, W, H, (reward ? "Rewarded video " : "Interstitial advert ") + std::to_string(p), "",
                   -1.f};
       out.fullScreen = true;
@@ -122,8 +123,9 @@ HostOverlay::Layout HostOverlay::layout(Vec2 screen, double now) const {
 void HostOverlay::update(double now) {
   const eng::host::DesktopHost* h = hostbridge::desktopHost();
   if (h != toastSource_) {
+    // Another run's host: its toasts are all new to us.
     toastSource_ = h;
-    toastsSeen_ = h ? h->state().toasts.size() : 0;
+    toastsSeen_ = 0;
     toasts_.clear();
     closing_.clear();
   }

@@ -125,7 +125,20 @@ TEST_F(WindowInput, TheAdvertCloseControlReportsToTheHostAndShieldsTheGame) {
   under->onClick.add([&] { ++clicks; });
   e.awakePending();
 
+  // Toasts show for a few seconds of host time, Chinese ones too, even one
+  // sent before the first frame.
+  host->call("showToast", {std::string("暂无广告资源")});
   client::Pixels p = frame();
+  EXPECT_EQ(client->overlay().visibleToasts(), std::vector<std::string>{"暂无广告资源"});
+  int light = 0;
+  for (int y = kHeight / 2; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (p.at(x, y).z < 100) ++light;  // dark box on the white button: the toast and its glyphs
+  EXPECT_GT(light, 200) << "the toast is drawn";
+  for (int i = 0; i < 200; ++i) client->step(1.f / 60.f);
+  EXPECT_TRUE(client->overlay().visibleToasts().empty());
+
+  p = frame();
   EXPECT_TRUE(near(p.at(kWidth / 2, kHeight - 10), 255, 255, 255)) << "the white button";
   host->report("onAdShow", 7, "interstitial", "shown");
   frame();
@@ -150,7 +163,9 @@ TEST_F(WindowInput, TheAdvertCloseControlReportsToTheHostAndShieldsTheGame) {
   tap(kWidth / 2, kHeight / 2);
   EXPECT_EQ(clicks, 1) << "with the advert gone the game hears taps again";
 
-  // A rewarded video watched to the end: complete, then close.
+  // A rewarded video watched to the end: complete, then close. The patch
+  // panel under it offers no control while the video covers it.
+  host->report("onAdShow", 3, "patch", "shown");
   host->report("onAdShow", 9, "rewardVideo", "shown");
   frame();
   layout = client->overlay().layout(client->screenSize(), e.time().unscaledTime);
@@ -163,19 +178,6 @@ TEST_F(WindowInput, TheAdvertCloseControlReportsToTheHostAndShieldsTheGame) {
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[sent.size() - 2], R"(onAdComplete {"type":"rewardVideo","param":"9","msg":"completed"})");
   EXPECT_EQ(sent.back(), R"(onAdClose {"type":"rewardVideo","param":"9","msg":"closed"})");
-
-  // Toasts show for a few seconds of host time, Chinese ones too.
-  host->call("showToast", {std::string("暂无广告资源")});
-  frame();
-  EXPECT_EQ(client->overlay().visibleToasts(), std::vector<std::string>{"暂无广告资源"});
-  p = frame();
-  int light = 0;
-  for (int y = kHeight / 2; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      if (p.at(x, y).x > 200 && p.at(x, y).y > 200) ++light;
-  EXPECT_GT(light, 20) << "the toast's glyphs are drawn";
-  for (int i = 0; i < 200; ++i) client->step(1.f / 60.f);
-  EXPECT_TRUE(client->overlay().visibleToasts().empty());
 }
 
 }  // namespace
