@@ -182,7 +182,13 @@ eng::Template opponentTruckTemplate(const OpponentTruckRow& row, int index) {
   eng::Template wreck = wreckTemplate(row, index);
   return eng::Template(name, [row, name, wreck](eng::Engine& e) {
     GameObject* top = truck(e, name, "Enemy", row.build);
-    top->addComponent<eng::AIDriver>()->targetTag = "Player";  // hunts the player's truck
+    auto* driver = top->addComponent<eng::AIDriver>();
+    driver->targetTag = "Player";  // hunts the player's truck
+    driver->huntThrottle = row.driver.huntThrottle;
+    driver->regroupTime = row.driver.regroupTime;
+    driver->regroupThrottle = row.driver.regroupThrottle;
+    driver->waitTurnDistance = row.driver.waitTurnDistance;
+    driver->waitThrottle = row.driver.waitThrottle;
     auto* ec = top->addComponent<gameplay::EnemyCollision>();
     ec->destroyprefabs = wreck;
     ec->CarLvl = row.CarLvl;

@@ -48,6 +48,11 @@ class Field {
     if (it == j_.end()) fail(std::string("missing field \"") + key + "\"");
     return Field(file_, path_.empty() ? key : path_ + "." + key, *it);
   }
+  // An optional member: false when absent (and then no complaint from end()).
+  bool has(const char* key) {
+    object();
+    return j_.contains(key);
+  }
   // Call once every member was read: a member nobody asked for is a typo.
   void end() const {
     for (auto& [k, v] : j_.items())
@@ -239,6 +244,15 @@ TruckTables loadTruckTables(const std::filesystem::path& file) {
     r.CarLvl = f["CarLvl"].integer(1, 100);
     r.Health = f["Health"].number(1.f, 1e6f);
     r.build = truckBuild(f["build"]);
+    if (f.has("driver")) {
+      Field d = f["driver"];
+      r.driver.huntThrottle = d["huntThrottle"].number(0.05f, 1.f);
+      r.driver.regroupTime = d["regroupTime"].number(0.f, 60.f);
+      r.driver.regroupThrottle = d["regroupThrottle"].number(-1.f, 1.f);
+      r.driver.waitTurnDistance = d["waitTurnDistance"].number(0.f, 1000.f);
+      r.driver.waitThrottle = d["waitThrottle"].number(-1.f, 1.f);
+      d.end();
+    }
     f.end();
     t.opponents.push_back(std::move(r));
   }

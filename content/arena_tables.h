@@ -75,11 +75,21 @@ struct PlayerTruckRow {
   TruckBuild build;
 };
 
+// How an opponent's computer driver hunts; the defaults hunt without let-up.
+struct OpponentDriver {
+  float huntThrottle = 1.f;      // throttle while charging
+  float regroupTime = 0.f;       // seconds of easing off after touching the player
+  float regroupThrottle = -0.6f;  // throttle meanwhile (negative: back away)
+  float waitTurnDistance = 0.f;  // hold back within this range while a team-mate is nearer; 0: never
+  float waitThrottle = 0.2f;     // throttle while holding back
+};
+
 struct OpponentTruckRow {
   std::string name;
   int CarLvl = 1;
   float Health = 100.f;
   TruckBuild build;
+  OpponentDriver driver;
 };
 
 struct TruckTables {

@@ -31,6 +31,8 @@ Autoplay* attachAutoplay(eng::GameObject* truck) {
   driver->chooseTarget = [self](eng::AIDriver&) { return self ? self->chooseTarget() : nullptr; };
   // Look again now and then: the best opponent changes as they move and die.
   driver->retargetInterval = 1.f;
+  driver->regroupTime = bot->regroupTime;
+  driver->regroupThrottle = bot->regroupThrottle;
   return bot;
 }
 
@@ -102,6 +104,8 @@ void Autoplay::publish(eng::Publisher& p) {
   p.field("closeBriefing", closeBriefing);
   p.field("sharpTurnAngle", sharpTurnAngle);
   p.field("turnThrottle", turnThrottle);
+  p.field("regroupTime", regroupTime);
+  p.field("regroupThrottle", regroupThrottle);
   p.field("boosting", boosting_);
 }
 

@@ -38,6 +38,10 @@ class Autoplay : public eng::Behaviour {
   // Targets: the opponent with the best mix of near and straight ahead; a
   // target this many degrees off the nose counts as twice as far away.
   float turnCostAngle = 90.f;
+  // After a ram the bot backs away for this long (seconds) and charges again:
+  // pushing on at a crawl leaves it the slower truck when the next ram counts.
+  float regroupTime = 1.2f;
+  float regroupThrottle = -0.8f;
 
   bool boosting() const { return boosting_; }
   // The opponent the bot goes for next, none when no opponent is left.

@@ -73,8 +73,16 @@ void AIDriver::fixedUpdate() {
   if (!tc->control) {
     mode_ = Mode::Idle;
     stuckFor_ = 0.f;
-    reverseLeft_ = escapeLeft_ = 0.f;
+    reverseLeft_ = escapeLeft_ = regroupLeft_ = 0.f;
     tc->setInputs(0.f, 0.f, 0.f);
+    return;
+  }
+
+  if (mode_ == Mode::Regroup) {
+    regroupLeft_ -= dt;
+    tc->setInputs(regroupThrottle, 0.f, 0.f);
+    if (regroupLeft_ <= 0.f) mode_ = Mode::Hunt;
+    stuckFor_ = 0.f;
     return;
   }
 
@@ -109,19 +117,51 @@ void AIDriver::fixedUpdate() {
   Vec3 local = glm::inverse(object().rotation()) * (t->position() - object().position());
   float angle = glm::degrees(std::atan2(local.x, local.z));
   float steer = std::clamp(angle / std::max(fullSteerAngle, 1.f), -1.f, 1.f);
-  tc->setInputs(huntThrottle, steer, 0.f);
+  float throttle = huntThrottle;
+  if (waitTurnDistance > 0.f && glm::length(local) < waitTurnDistance && anotherIsNearer(*t))
+    throttle = std::min(throttle, waitThrottle);
+  tc->setInputs(throttle, steer, 0.f);
   lastSteer_ = steer;
-  watchForStuck(*tc, huntThrottle, steer, dt);
+  watchForStuck(*tc, throttle, steer, dt);
+}
+
+bool AIDriver::anotherIsNearer(const GameObject& t) const {
+  const GameObject& self = object();
+  Vec3 mine = t.position() - self.position();
+  float myDist = glm::dot(mine, mine);
+  bool nearer = false;
+  engine().forEachObject([&](GameObject* o) {
+    if (nearer || o == &self || !o->activeInHierarchy() || !o->compareTag(self.tag())) return;
+    if (!o->getComponent<AIDriver>()) return;
+    Vec3 d = t.position() - o->position();
+    nearer = glm::dot(d, d) < myDist;
+  });
+  return nearer;
+}
+
+void AIDriver::onContactBegin(const Contact& c) {
+  if (regroupTime <= 0.f || mode_ != Mode::Hunt) return;
+  GameObject* t = target.get();
+  if (!t) return;
+  GameObject* hit = c.otherBody ? c.otherBody->gameObject() : c.otherObject.get();
+  if (!hit || hit->root() != t->root()) return;
+  mode_ = Mode::Regroup;
+  regroupLeft_ = regroupTime;
+  stuckFor_ = 0.f;
 }
 
 void AIDriver::publish(Publisher& p) {
   p.field("target", target);
   p.field("targetTag", targetTag);
-  static const char* const names[] = {"Hunt", "Reverse", "Idle", "Escape"};
+  static const char* const names[] = {"Hunt", "Reverse", "Idle", "Escape", "Regroup"};
   p.field("mode", std::string(names[int(mode_)]));
   p.field("stuckFor", stuckFor_);
   p.field("recoveries", recoveries_);
   p.field("huntThrottle", huntThrottle);
+  p.field("regroupTime", regroupTime);
+  p.field("regroupThrottle", regroupThrottle);
+  p.field("waitTurnDistance", waitTurnDistance);
+  p.field("waitThrottle", waitThrottle);
 }
 
 }  // namespace eng

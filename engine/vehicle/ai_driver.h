@@ -19,7 +19,7 @@ class TruckController;
 
 class AIDriver : public Behaviour {
  public:
-  enum class Mode { Hunt = 0, Reverse = 1, Idle = 2, Escape = 3 };
+  enum class Mode { Hunt = 0, Reverse = 1, Idle = 2, Escape = 3, Regroup = 4 };
 
   // ---- targeting
   Ref<GameObject> target;          // set by the arena, or chosen below
@@ -40,6 +40,17 @@ class AIDriver : public Behaviour {
   // truck leaves the obstacle along its new heading instead of turning back into it.
   float escapeTime = 1.0f;
 
+  // ---- temper (the defaults hunt without let-up)
+  // After touching the target, drive straight at this throttle (negative: back
+  // away) for this long before charging again, instead of pinning it down.
+  float regroupTime = 0.f;
+  float regroupThrottle = -0.6f;
+  // Take turns: within this distance of the target, while a truck with our own
+  // tag is nearer to it, hold back to `waitThrottle` so a pack does not strike
+  // all at once. 0 switches it off.
+  float waitTurnDistance = 0.f;
+  float waitThrottle = 0.2f;
+
   Mode mode() const { return mode_; }
   float stuckFor() const { return stuckFor_; }
   int recoveries() const { return recoveries_; }
@@ -48,10 +59,12 @@ class AIDriver : public Behaviour {
   static GameObject* nearestTagged(Engine& e, const Vec3& from, std::string_view tag, const GameObject* self);
 
   void fixedUpdate() override;
+  void onContactBegin(const Contact& c) override;
   void publish(Publisher& p) override;
 
  private:
   GameObject* currentTarget();
+  bool anotherIsNearer(const GameObject& t) const;
   void watchForStuck(TruckController& tc, float throttle, float steer, float dt);
   TruckController* truck();
 
@@ -59,6 +72,7 @@ class AIDriver : public Behaviour {
   float stuckFor_ = 0.f;
   float reverseLeft_ = 0.f;
   float escapeLeft_ = 0.f;
+  float regroupLeft_ = 0.f;
   float reverseSteer_ = 1.f;
   float lastSteer_ = 0.f;
   float sinceRetarget_ = 0.f;

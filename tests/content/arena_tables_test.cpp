@@ -42,7 +42,7 @@ TEST(ArenaTablesTest, ShippedTablesLoadAndMatchTheLineups) {
   EXPECT_EQ(c.trucks.player[0].CarLvl, 1);
   EXPECT_EQ(c.trucks.player[0].Health, 100.f);
   EXPECT_EQ(c.trucks.opponents[0].CarLvl, 1);
-  EXPECT_EQ(c.trucks.opponents[0].Health, 100.f);
+  EXPECT_EQ(c.trucks.opponents[0].Health, 40.f);
   // Later opponents are stronger: starting health never falls along the table.
   for (size_t i = 1; i < c.trucks.opponents.size(); ++i) {
     auto& a = c.trucks.opponents[i - 1];
@@ -86,6 +86,10 @@ TEST(ArenaTablesTest, MalformedTableNamesTheFileAndTheField) {
       {"trucks.json", [](json& j) { j["opponents"][4]["build"]["topSpeed"] = 500; },
        "opponents[4].build.topSpeed: expected a number from 1 to 200, found 500"},
       {"trucks.json", [](json& j) { j["opponents"][6].erase("build"); }, "opponents[6]: missing field \"build\""},
+      {"trucks.json", [](json& j) { j["opponents"][2]["driver"]["huntThrottle"] = 0; },
+       "opponents[2].driver.huntThrottle: expected a number from 0.05 to 1, found 0"},
+      {"trucks.json", [](json& j) { j["opponents"][3]["driver"].erase("waitThrottle"); },
+       "opponents[3].driver: missing field \"waitThrottle\""},
       {"trucks.json", [](json& j) { j = json::array(); }, "top level: expected an object, found an array"},
   };
   for (auto& c : cases) {

@@ -18,17 +18,13 @@
 
 namespace {
 
-// One head-on ram of the parked opponent by the player at 25 m/s; between rams
-// both are parked apart so nothing touches while the damage cools down.
+// One head-on ram of the parked opponent by the player at 25 m/s: 50 against
+// mission 0's rival of 40 wrecks it.
 const char* kRam =
     "place Enemy0 0 1.6 0 180\n"
     "place PlayerTruck 0 1.6 -12 0\n"
     "velocity PlayerTruck 0 0 25\n"
     "frames 45\n";
-const char* kPark =
-    "place Enemy0 0 1.6 60 0\n"
-    "place PlayerTruck 0 1.6 -60 0\n"
-    "wait 2.5\n";
 
 const std::string kScript = std::string(
                                 "frames 1\n"
@@ -44,10 +40,10 @@ const std::string kScript = std::string(
                                 "click LevelSelection/Panel1/Mission0\n"
                                 "frames 2\n"
                                 "scene\n"
-                                // the tour, the briefing, three rams, the panel 5 s after the win
+                                // the tour, the briefing, the ram, the panel 5 s after the win
                                 "wait 10.1\n"
                                 "click objPanal/Close\n") +
-                            kRam + kPark + kRam + kPark + kRam +
+                            kRam +
                             "wait 5.5\n"
                             "active completePanal\n"
                             "click completePanal/Next\n"

@@ -23,10 +23,24 @@ using gameplay::CollisionManager;
 using gameplay::EnemyCollision;
 using gameplay::GamePlayController;
 
+// The shipped tables with the opponents' healths pinned, so that the damage
+// rules are checked against fixed numbers while the balance moves on:
+// Scrapper 100, Rust Bucket 120, Champion 100 at level 3.
+content::ArenaContent rulesContent() {
+  content::ArenaContent c = content::loadArenaContent();
+  const float health[] = {100, 120, 150, 90, 100, 120, 100};
+  const int level[] = {1, 1, 1, 2, 2, 2, 3};
+  for (size_t i = 0; i < c.trucks.opponents.size() && i < 7; ++i) {
+    c.trucks.opponents[i].Health = health[i];
+    c.trucks.opponents[i].CarLvl = level[i];
+  }
+  return c;
+}
+
 // A small arena: the floor and walls, the "Player Health" bar, the player's
-// truck and a few opponents, all from the shipped tables.
+// truck and a few opponents, all from the shipped tables (healths pinned).
 struct CollisionTest : ::testing::Test, testing_support::EngineFixture {
-  content::ArenaContent data = content::loadArenaContent();
+  content::ArenaContent data = rulesContent();
   eng::ui::Slider* bar = nullptr;
   GameObject* player = nullptr;
   CollisionManager* cm = nullptr;

@@ -125,6 +125,58 @@ std::vector<float> duel() {
   return out;
 }
 
+// After touching its target the driver backs away for regroupTime, then charges again.
+TEST_F(AiDriverTest, RegroupsAfterTouchingItsTarget) {
+  GameObject* parked = buildTruck(e(), "Parked");
+  parked->setTag("Player");
+  parked->setPosition({0, 1.8f, 25});
+  parked->getComponent<TruckController>()->control = false;
+  auto* t = aiTruck("Enemy", {0, 1.8f, 0});
+  ai(t)->regroupTime = 2.f;
+  ai(t)->regroupThrottle = -0.6f;
+  int step = 0;
+  while (ai(t)->mode() != AIDriver::Mode::Regroup && step++ < 60 * 10) frames(1);
+  ASSERT_EQ(ai(t)->mode(), AIDriver::Mode::Regroup) << "never touched the parked truck";
+  seconds(1.f);
+  const float early = flatDistance(t, parked);
+  seconds(0.9f);
+  EXPECT_EQ(ai(t)->mode(), AIDriver::Mode::Regroup);
+  EXPECT_EQ(t->getComponent<TruckController>()->throttle(), -0.6f);
+  EXPECT_GT(flatDistance(t, parked), early + 0.5f);  // backing away instead of pushing on
+  seconds(0.2f);
+  EXPECT_EQ(ai(t)->mode(), AIDriver::Mode::Hunt);
+  EXPECT_EQ(t->getComponent<TruckController>()->throttle(), 1.f);
+}
+
+// Two team-mates on one target: the one further back holds back while the other
+// is nearer and it is within waitTurnDistance; the leader never holds back.
+TEST_F(AiDriverTest, TakesTurnsWithANearerTeamMate) {
+  marker("Player", {0, 0, 60});
+  auto* lead = aiTruck("Lead", {0, 1.8f, 20});
+  auto* back = aiTruck("Back", {8, 1.8f, 0});
+  lead->setTag("Enemy");
+  back->setTag("Enemy");
+  for (auto* t : {lead, back}) {
+    ai(t)->waitTurnDistance = 50.f;
+    ai(t)->waitThrottle = 0.2f;
+  }
+  frames(2);
+  // 60 m off: too far to wait.
+  EXPECT_EQ(back->getComponent<TruckController>()->throttle(), 1.f);
+  float backMin = 1.f, leadMin = 1.f;
+  for (int i = 0; i < 60 * 4; ++i) {
+    frames(1);
+    backMin = std::min(backMin, back->getComponent<TruckController>()->throttle());
+    leadMin = std::min(leadMin, lead->getComponent<TruckController>()->throttle());
+  }
+  EXPECT_EQ(backMin, 0.2f);
+  EXPECT_EQ(leadMin, 1.f);
+  // Once the leader is gone the other one charges.
+  lead->setActive(false);
+  frames(2);
+  EXPECT_EQ(back->getComponent<TruckController>()->throttle(), 1.f);
+}
+
 TEST(AiDriverDeterminism, TwoIdenticalRunsGiveIdenticalPoses) {
   auto first = duel();
   auto second = duel();

@@ -1,0 +1,33 @@
+// A decent player must be able to progress: the bot, on the first truck and a
+// fresh store, wins the opening missions one after another on the shipped tables.
+#include <gtest/gtest.h>
+
+#include "gameplay/Autoplay.h"
+#include "tests/gameplay/arena_fixture.h"
+
+namespace arena_test {
+namespace {
+
+struct AutoplayProgressTest : ArenaFixture {
+  AutoplayProgressTest() { gameplay::setAutoplay(true); }
+  ~AutoplayProgressTest() override { gameplay::setAutoplay(false); }
+};
+
+TEST_F(AutoplayProgressTest, FirstTruckWinsTheOpeningMissionsInTurn) {
+  for (int mission = 0; mission <= 3; ++mission) {
+    SCOPED_TRACE(testing::Message() << "mission " << mission);
+    startArena(mission, 0);
+    while (!gc().gameover && sinceSetup() < 400.0) e().step();
+    ASSERT_TRUE(gc().gameover) << "no outcome";
+    EXPECT_EQ(GamePlayController::EnemyKilled, gc().missionTotalEnemies[mission]);
+    EXPECT_GE(gc().cM->Health, 0.f);
+    // The win is what unlocks the next mission.
+    EXPECT_EQ(prefs->getInt(progress::Mission), mission + 1);
+    seconds(5.2f);
+    EXPECT_TRUE(active("completePanal"));
+    EXPECT_FALSE(active("failPanal"));
+  }
+}
+
+}  // namespace
+}  // namespace arena_test
