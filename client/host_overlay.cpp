@@ -117,6 +117,20 @@ HostOverlay::Layout HostOverlay::layout(Vec2 screen, double now) const {
       out.panels.push_back(panel);
     }
   }
+  // A host dialog sits over everything, adverts included, until dismissed.
+  if (!dialogs_.empty()) {
+    int32_t type = dialogs_.front();
+    float pw = std::min(W * 0.6f, 640.f * s), ph = std::min(H * 0.5f, 300.f * s);
+    Panel panel{AdKind::Interstitial, type, (W - pw) * 0.5f, (H - ph) * 0.5f, pw, ph,
+                type == 0 ? "Privacy policy" : "Age rating notice", "Shown by the host application.", -1.f, true};
+    out.panels.push_back(panel);
+    out.controls.clear();
+    float bw = 180.f * s, bh = 52.f * s;
+    Control ok{AdKind::Interstitial, type, Action::Dismiss, (W - bw) * 0.5f, panel.y + ph - bh - 20.f * s, bw, bh, "OK"};
+    ok.dialog = true;
+    out.controls.push_back(ok);
+    out.fullScreen = true;
+  }
   return out;
 }
 
@@ -125,13 +139,20 @@ void HostOverlay::update(double now) {
   if (h != toastSource_) {
     // Another run's host: its toasts are all new to us.
     toastSource_ = h;
-    toastsSeen_ = 0;
+    toastsSeen_ = dialogsSeen_ = jumpsSeen_ = 0;
     toasts_.clear();
     closing_.clear();
+    dialogs_.clear();
   }
   if (h) {
     const auto& all = h->state().toasts;
     for (; toastsSeen_ < all.size(); ++toastsSeen_) toasts_.push_back(Toast{all[toastsSeen_], now + kToastSeconds});
+    const auto& asked = h->state().privacyDialogs;
+    for (; dialogsSeen_ < asked.size(); ++dialogsSeen_) dialogs_.push_back(asked[dialogsSeen_]);
+    // The host would leave for another page; on the desktop a note says so.
+    const auto& jumps = h->state().jumps;
+    for (; jumpsSeen_ < jumps.size(); ++jumpsSeen_)
+      toasts_.push_back(Toast{"The host opens page " + std::to_string(jumps[jumpsSeen_]), now + kToastSeconds});
     std::erase_if(closing_, [&](const auto& kp) { return !h->shown(kp.first, kp.second); });
   }
   std::erase_if(toasts_, [&](const Toast& t) { return t.until <= now; });
@@ -145,6 +166,14 @@ void HostOverlay::draw(Renderer& r, TextRenderer& text, Vec2 screen, double now)
   const Vec4 white(1.f), dim(0.75f, 0.78f, 0.85f, 1.f);
   r.begin2D();
   for (const auto& p : l.panels) {
+    if (p.dialog) {
+      r.rect(0, 0, screen.x, screen.y, Vec4(0.f, 0.f, 0.f, 0.55f));
+      r.rect(p.x, p.y, p.w, p.h, Vec4(0.96f, 0.96f, 0.97f, 1.f));
+      Vec4 ink(0.1f, 0.1f, 0.12f, 1.f);
+      drawLabel(r, text, p.title, p.x + p.w * 0.5f, p.y + 50.f * s, static_cast<int>(30 * s), ink);
+      drawLabel(r, text, p.note, p.x + p.w * 0.5f, p.y + p.h * 0.45f, static_cast<int>(20 * s), ink);
+      continue;
+    }
     switch (p.kind) {
       case AdKind::Banner:
         r.rect(p.x, p.y, p.w, p.h, Vec4(0.1f, 0.14f, 0.26f, 0.96f));
@@ -174,12 +203,14 @@ void HostOverlay::draw(Renderer& r, TextRenderer& text, Vec2 screen, double now)
     }
   }
   for (const auto& c : l.controls) {
-    r.rect(c.x, c.y, c.w, c.h, Vec4(0.85f, 0.87f, 0.9f, 0.95f));
+    r.rect(c.x, c.y, c.w, c.h, c.dialog ? Vec4(0.2f, 0.45f, 0.9f, 1.f) : Vec4(0.85f, 0.87f, 0.9f, 0.95f));
     drawLabel(r, text, c.label, c.x + c.w * 0.5f, c.y + c.h * 0.5f, static_cast<int>((c.label == "X" ? 26 : 22) * s),
-              Vec4(0.08f, 0.08f, 0.1f, 1.f));
+              c.dialog ? Vec4(1.f) : Vec4(0.08f, 0.08f, 0.1f, 1.f));
   }
-  // Toasts: newest lowest, above any banner.
-  float y = screen.y * 0.8f;
+  // Toasts: newest lowest, just above any banner.
+  float y = screen.y * 0.94f;
+  for (const auto& p : l.panels)
+    if (p.kind == AdKind::Banner && !p.dialog) y = std::min(y, p.y - 10.f * s);
   for (auto it = visibleToasts_.rbegin(); it != visibleToasts_.rend(); ++it) {
     const TextTexture* tex = text.get(*it, static_cast<int>(22 * s), static_cast<int>(screen.x * 0.8f));
     if (!tex) continue;
@@ -214,7 +245,7 @@ bool HostOverlay::pointerUp(Vec2 p, Vec2 screen, double now) {
     // Only a release on the same control counts, as with any button.
     Layout l = layout(screen, now);
     for (const auto& x : l.controls)
-      if (x.kind == c.kind && x.param == c.param && x.action == c.action && x.contains(p)) {
+      if (x.kind == c.kind && x.param == c.param && x.action == c.action && x.dialog == c.dialog && x.contains(p)) {
         perform(x);
         break;
       }
@@ -223,6 +254,10 @@ bool HostOverlay::pointerUp(Vec2 p, Vec2 screen, double now) {
 }
 
 void HostOverlay::perform(const Control& c) {
+  if (c.action == Action::Dismiss) {
+    if (!dialogs_.empty()) dialogs_.erase(dialogs_.begin());
+    return;
+  }
   eng::host::DesktopHost* h = hostbridge::desktopHost();
   if (!h) return;
   const char* type = eng::host::adKindName(c.kind);
@@ -236,6 +271,8 @@ void HostOverlay::perform(const Control& c) {
       break;
     case Action::Close:
       h->report("onAdClose", c.param, type, "closed");
+      break;
+    case Action::Dismiss:
       break;
   }
   closing_.emplace_back(c.kind, c.param);

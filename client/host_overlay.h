@@ -3,7 +3,8 @@
 // strips, the float icon, the patch panel, full-screen interstitials and
 // rewarded videos, and its toasts (a few seconds each). Its close controls
 // send the reports the host would send when the player closes an advert; a
-// full-screen advert takes every pointer press, as it does on a phone.
+// full-screen advert takes every pointer press, as it does on a phone. The
+// host's privacy and age dialogs show as modal panels the player dismisses.
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,13 +22,14 @@ class HostOverlay {
   // How long a toast stays, in seconds of host (unscaled) time.
   static constexpr double kToastSeconds = 3.0;
 
-  enum class Action { Close, WatchToEnd, Skip };
+  enum class Action { Close, WatchToEnd, Skip, Dismiss };
   struct Control {
     eng::host::AdKind kind;
     int32_t param;
     Action action;
     float x, y, w, h;  // pixels
     std::string label;
+    bool dialog = false;  // a host dialog's control rather than an advert's
     bool contains(eng::Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + w && p.y <= y + h; }
   };
   struct Panel {
@@ -37,6 +39,7 @@ class HostOverlay {
     std::string title;
     std::string note;          // "closes in 3 s"
     float progress = -1.f;     // 0..1 for a running video, < 0 none
+    bool dialog = false;       // a host dialog (param: its type)
     bool contains(eng::Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + w && p.y <= y + h; }
   };
   struct Layout {
@@ -52,6 +55,8 @@ class HostOverlay {
   void update(double now);
   void draw(Renderer& r, TextRenderer& text, eng::Vec2 screen, double now);
   const std::vector<std::string>& visibleToasts() const { return visibleToasts_; }
+  // Host dialogs waiting to be dismissed, by type (0 privacy, 1 age notice), oldest first.
+  const std::vector<int32_t>& openDialogs() const { return dialogs_; }
 
   // Pointer presses and releases (pixels). True when the overlay takes it, so
   // the game must not see it.
@@ -66,6 +71,9 @@ class HostOverlay {
     double until;
   };
   size_t toastsSeen_ = 0;
+  size_t dialogsSeen_ = 0;
+  size_t jumpsSeen_ = 0;
+  std::vector<int32_t> dialogs_;
   const eng::host::DesktopHost* toastSource_ = nullptr;
   std::vector<Toast> toasts_;
   std::vector<std::string> visibleToasts_;

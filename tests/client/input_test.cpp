@@ -178,6 +178,19 @@ TEST_F(WindowInput, TheAdvertCloseControlReportsToTheHostAndShieldsTheGame) {
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[sent.size() - 2], R"(onAdComplete {"type":"rewardVideo","param":"9","msg":"completed"})");
   EXPECT_EQ(sent.back(), R"(onAdClose {"type":"rewardVideo","param":"9","msg":"closed"})");
+
+  // The host's privacy dialog is modal until the player dismisses it.
+  host->call("showPrivacyDialog", {int32_t(0)});
+  frame();
+  EXPECT_EQ(client->overlay().openDialogs(), std::vector<int32_t>{0});
+  int before = clicks;
+  tap(10, 10);
+  EXPECT_EQ(clicks, before) << "the dialog takes the tap";
+  layout = client->overlay().layout(client->screenSize(), e.time().unscaledTime);
+  ASSERT_EQ(layout.controls.size(), 1u);
+  tap(static_cast<int>(layout.controls[0].x + layout.controls[0].w / 2),
+      static_cast<int>(layout.controls[0].y + layout.controls[0].h / 2));
+  EXPECT_TRUE(client->overlay().openDialogs().empty());
 }
 
 }  // namespace
