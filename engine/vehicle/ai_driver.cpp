@@ -144,7 +144,8 @@ void AIDriver::onContactBegin(const Contact& c) {
   GameObject* t = target.get();
   if (!t) return;
   GameObject* hit = c.otherBody ? c.otherBody->gameObject() : c.otherObject.get();
-  if (!hit || hit->root() != t->root()) return;
+  // Any truck it hunts counts, not only the current target: a scrum is no place to crawl.
+  if (!hit || (hit->root() != t->root() && !hit->root()->compareTag(targetTag))) return;
   mode_ = Mode::Regroup;
   regroupLeft_ = regroupTime;
   stuckFor_ = 0.f;

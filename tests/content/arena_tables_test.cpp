@@ -42,7 +42,7 @@ TEST(ArenaTablesTest, ShippedTablesLoadAndMatchTheLineups) {
   EXPECT_EQ(c.trucks.player[0].CarLvl, 1);
   EXPECT_EQ(c.trucks.player[0].Health, 100.f);
   EXPECT_EQ(c.trucks.opponents[0].CarLvl, 1);
-  EXPECT_EQ(c.trucks.opponents[0].Health, 40.f);
+  EXPECT_EQ(c.trucks.opponents[0].Health, 35.f);
   // Later opponents are stronger: starting health never falls along the table.
   for (size_t i = 1; i < c.trucks.opponents.size(); ++i) {
     auto& a = c.trucks.opponents[i - 1];

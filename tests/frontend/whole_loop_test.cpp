@@ -19,7 +19,7 @@
 namespace {
 
 // One head-on ram of the parked opponent by the player at 25 m/s: 50 against
-// mission 0's rival of 40 wrecks it.
+// mission 0's rival of 35 wrecks it.
 const char* kRam =
     "place Enemy0 0 1.6 0 180\n"
     "place PlayerTruck 0 1.6 -12 0\n"

@@ -14,7 +14,7 @@ struct AutoplayProgressTest : ArenaFixture {
 };
 
 TEST_F(AutoplayProgressTest, FirstTruckWinsTheOpeningMissionsInTurn) {
-  for (int mission = 0; mission <= 3; ++mission) {
+  for (int mission = 0; mission <= 5; ++mission) {
     SCOPED_TRACE(testing::Message() << "mission " << mission);
     startArena(mission, 0);
     while (!gc().gameover && sinceSetup() < 400.0) e().step();

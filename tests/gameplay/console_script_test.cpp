@@ -74,7 +74,7 @@ TEST(ArenaConsoleScript, MissionZeroWonByRamsPaysUnlocksAndShowsThePanel) {
                        "pref PlayerCoins", "pref Mission", "log error", "log warning", "value "});
   std::vector<std::string> want = {
       "scene loaded 0", "scene loaded 1", "active objPanal 1", "timescale 0", "timescale 1",
-      // Mission 0's rival has 40: one head-on ram by the faster player (50) wrecks
+      // Mission 0's rival has 35: one head-on ram by the faster player (50) wrecks
       // it; the player loses 10.
       "ram", "log info Dead", "value Player Health 90",
       "pref Mission 1", "pref PlayerCoins 150",
