@@ -21,10 +21,10 @@ Quat lookRotation(const Vec3& direction, const Vec3& up) {
 }
 
 glm::mat4 Camera::viewMatrix() const {
-  // Our forward is +z; the clip space looks down -z, so turn half round about y.
+  // Our world is laid out like a map (a camera's right is its local +x while it
+  // looks along +z); clip space looks down -z with +x right, so mirror z.
   glm::mat4 world = glm::translate(glm::mat4(1.f), object().position()) * glm::mat4_cast(object().rotation());
-  glm::mat4 flip = glm::mat4_cast(glm::angleAxis(glm::radians(180.f), Vec3(0, 1, 0)));
-  return glm::inverse(world * flip);
+  return glm::scale(glm::mat4(1.f), Vec3(1.f, 1.f, -1.f)) * glm::inverse(world);
 }
 
 glm::mat4 Camera::projectionMatrix(float aspect) const {

@@ -90,3 +90,24 @@ TEST(LookRotation, ForwardPointsAlongTheDirection) {
 }
 
 }  // namespace
+
+// Facing north, east must land on the right of the picture and ahead in front.
+TEST_F(CameraTest, ViewMatrixKeepsEastOnTheRightFacingNorth) {
+  auto* cam = e().createObject("Cam")->addComponent<eng::Camera>();
+  frames(1);
+  auto clip = [&](eng::Vec3 p) {
+    glm::vec4 c = cam->projectionMatrix(16.f / 9.f) * cam->viewMatrix() * glm::vec4(p, 1.f);
+    return eng::Vec3(c.x / c.w, c.y / c.w, c.z / c.w);
+  };
+  eng::Vec3 ahead = clip({0.f, 0.f, 10.f});
+  eng::Vec3 east = clip({3.f, 0.f, 10.f});
+  eng::Vec3 up = clip({0.f, 3.f, 10.f});
+  EXPECT_NEAR(ahead.x, 0.f, 1e-4f);
+  EXPECT_GT(ahead.z, -1.f);
+  EXPECT_LT(ahead.z, 1.f);
+  EXPECT_GT(east.x, 0.1f);
+  EXPECT_GT(up.y, 0.1f);
+  cam->object().setRotation(eng::headingToQuat(90.f));  // now facing east
+  EXPECT_NEAR(clip({10.f, 0.f, 0.f}).x, 0.f, 1e-4f);
+  EXPECT_GT(clip({10.f, 0.f, -3.f}).x, 0.1f);  // south is on the right
+}
