@@ -332,10 +332,11 @@ void buildArenaSceneFrom(eng::Engine& e, const ArenaContent& c) {
   gc->MiniMap = radar->gameObject()->addComponent<gameplay::MapCanvasController>();
 
   // The briefing, closed by its own control with the panel as argument.
-  GameObject* obj = panel(hud, "objPanal", "OBJECTIVE", {720.f, 400.f});
+  // Narrow enough to leave the GAS and NITRO buttons in the corner uncovered.
+  GameObject* obj = panel(hud, "objPanal", "OBJECTIVE", {600.f, 360.f});
   gc->objPanal = obj;
-  gc->objectTxt = ui::makeText(obj, "objectTxt", "", {640.f, 160.f}, 30, {0.f, 20.f});
-  button(obj, "Close", "PLAY", {0.f, -140.f}, ctl, "SetActiveFalse", eng::Ref<GameObject>(obj));
+  gc->objectTxt = ui::makeText(obj, "objectTxt", "", {560.f, 140.f}, 30, {0.f, 15.f});
+  button(obj, "Close", "PLAY", {0.f, -120.f}, ctl, "SetActiveFalse", eng::Ref<GameObject>(obj));
 
   GameObject* pause = panel(hud, "pausePanal", "PAUSED", {560.f, 440.f});
   gc->pausePanal = pause;

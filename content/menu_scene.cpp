@@ -222,7 +222,7 @@ void buildMenuScene(eng::Engine& e) {
       ui::Button* m = b.button(pages[i / 10], "Mission" + std::to_string(i), std::to_string(i + 1), pos,
                                {150.f, 150.f}, missions, "OnClickPlayMission", std::to_string(i));
       // Child 0 is the number, child 1 the lock icon.
-      ui::Image* lockIcon = ui::makeImage(m->gameObject(), "LockIcon", {60.f, 60.f}, "lock", ui::kWhite,
+      ui::Image* lockIcon = ui::makeImage(m->gameObject(), "LockIcon", {60.f, 60.f}, "lock", ui::rgba255(40, 40, 50),
                                           {45.f, -45.f});
       lockIcon->raycastTarget = false;
       ls->Buttons.push_back(Ref<GameObject>(m->gameObject()));
