@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <tuple>
+#include <type_traits>
 
 #include "engine/core/log.h"
 
@@ -148,6 +150,17 @@ void SynthMixer::mix(float* out, int frames) {
   for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
 }
 
+namespace {
+// SDL's record of a device's sample format, taken from the opener's signature.
+template <class F>
+struct DeviceFormatOf;
+template <class R, class... A>
+struct DeviceFormatOf<R (*)(A...)> {
+  using type = std::remove_cv_t<std::remove_pointer_t<std::tuple_element_t<2, std::tuple<A...>>>>;
+};
+using DeviceFormat = DeviceFormatOf<decltype(&SDL_OpenAudioDevice)>::type;
+}  // namespace
+
 SdlAudio::SdlAudio(float listenerVolume) {
   mixer_.setListener(listenerVolume);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -155,14 +168,14 @@ SdlAudio::SdlAudio(float listenerVolume) {
     return;
   }
   started_ = true;
-  SDL_AudioSpec want{};
+  DeviceFormat want{};
   want.freq = SynthMixer::kRate;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
   want.samples = 1024;
   want.callback = &SdlAudio::callback;
   want.userdata = this;
-  SDL_AudioSpec got{};
+  DeviceFormat got{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
   if (!device_) {
     eng::log::warning(std::string("audio: no sound: ") + SDL_GetError());
