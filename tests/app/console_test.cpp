@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -17,8 +13,7 @@
 #include "engine/ui/build.h"
 #include "tests/support/console_run.h"
 #include "tests/support/fixtures.h"
-
-extern char** environ;
+#include "tests/support/process.h"
 
 namespace {
 
@@ -290,29 +285,10 @@ TEST(Console, MalformedCommandsStopWithStatusTwoAndKeepTheTranscript) {
 
 // The real binary: options, exit codes, the script file, the store folder.
 int spawn(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile) {
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testing_support::runProgram(args, outFile, errFile);
 }
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string slurp(const std::filesystem::path& p) { return testing_support::readFile(p); }
 
 TEST(ConsoleBinary, HelpScriptAndExitStatus) {
   TempDir dir;

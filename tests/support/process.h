@@ -1,0 +1,17 @@
+#pragma once
+// Runs a program the way a user would (no shell), for tests of the game binary.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Starts args[0] with the rest as its arguments, standard input from /dev/null,
+// standard output and error into the named files ("" discards them); waits for
+// it and returns its exit status, or -1 when it did not exit normally.
+int runProgram(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile);
+
+// The whole file as bytes ("" when it cannot be read).
+std::string readFile(const std::filesystem::path& p);
+
+}  // namespace testing_support
