@@ -17,6 +17,22 @@ Engine* g_current = nullptr;
 std::string where(Behaviour* b, const char* hook) {
   return b->typeName() + "." + hook + " on \"" + b->gameObject()->name() + "\"";
 }
+
+// One hook over one per-hook list. Indexing (not iterators) because a hook may
+// enable behaviours and so append to the list it is walking; removed entries
+// are null until the end of the frame.
+template <void (Behaviour::*Hook)()>
+void dispatch(const std::vector<Behaviour*>& list, const char* hook) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    Behaviour* b = list[i];
+    if (!b) continue;
+    try {
+      (b->*Hook)();
+    } catch (const std::exception& e) {
+      log::error(std::string(e.what()) + " (in " + where(b, hook) + ")");
+    }
+  }
+}
 }  // namespace
 
 Engine::Engine() : previous_(g_current) { g_current = this; }
@@ -610,16 +626,7 @@ void Engine::step(float dt) {
     time_.inFixedStep = true;
     float frameDelta = time_.deltaTime;
     time_.deltaTime = static_cast<float>(fdt);
-    auto& fl = lists_[1];
-    for (size_t i = 0; i < fl.size(); ++i) {
-      Behaviour* b = fl[i];
-      if (!b) continue;
-      try {
-        b->fixedUpdate();
-      } catch (const std::exception& e) {
-        log::error(std::string(e.what()) + " (in " + where(b, "fixedUpdate") + ")");
-      }
-    }
+    dispatch<&Behaviour::fixedUpdate>(lists_[1], "fixedUpdate");
     for (auto* s : std::vector<System*>(systems_)) guarded("a fixed step", [&] { s->fixedStep(static_cast<float>(fdt)); });
     time_.deltaTime = frameDelta;
     time_.inFixedStep = false;
@@ -627,30 +634,12 @@ void Engine::step(float dt) {
   if (steps == time_.maxFixedStepsPerFrame && time_.fixedAccumulator > fdt) time_.fixedAccumulator = 0.0;
 
   // Updates.
-  auto& ul = lists_[0];
-  for (size_t i = 0; i < ul.size(); ++i) {
-    Behaviour* b = ul[i];
-    if (!b) continue;
-    try {
-      b->update();
-    } catch (const std::exception& e) {
-      log::error(std::string(e.what()) + " (in " + where(b, "update") + ")");
-    }
-  }
+  dispatch<&Behaviour::update>(lists_[0], "update");
   for (auto* s : std::vector<System*>(systems_)) guarded("a system update", [&] { s->update(time_.deltaTime); });
 
   runDue();
 
-  auto& ll = lists_[2];
-  for (size_t i = 0; i < ll.size(); ++i) {
-    Behaviour* b = ll[i];
-    if (!b) continue;
-    try {
-      b->lateUpdate();
-    } catch (const std::exception& e) {
-      log::error(std::string(e.what()) + " (in " + where(b, "lateUpdate") + ")");
-    }
-  }
+  dispatch<&Behaviour::lateUpdate>(lists_[2], "lateUpdate");
   for (auto* s : std::vector<System*>(systems_)) guarded("a system late update", [&] { s->lateUpdate(time_.deltaTime); });
   for (auto* s : std::vector<System*>(systems_)) guarded("drawing", [&] { s->draw(); });
 
