@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -37,10 +38,6 @@ struct Waiter : eng::Behaviour {
   void start() override { startRoutine(Loop()); }
 };
 
-std::map<std::string, double>& results() {
-  static std::map<std::string, double> r;
-  return r;
-}
 
 // One engine frame with N updating behaviours (and as many idle ones, which must cost nothing).
 void BM_EngineFrame(benchmark::State& state) {
@@ -96,27 +93,12 @@ BENCHMARK(BM_PlainVirtualLoop)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_DelayedCalls);
 BENCHMARK(BM_RoutineResumes);
 
-class Collect : public benchmark::ConsoleReporter {
- public:
-  Collect() : benchmark::ConsoleReporter(OO_None) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (auto& r : runs) results()[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  Collect reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& r = results();
-  auto ratio = [&](const char* name, const std::string& a, const std::string& b) {
-    if (r.count(a) && r.count(b) && r[b] > 0) std::printf("ratio %s %.3f\n", name, r[a] / r[b]);
-  };
-  ratio("dispatch_1k", "BM_EngineFrame/1000", "BM_PlainVirtualLoop/1000");
-  ratio("dispatch_10k", "BM_EngineFrame/10000", "BM_PlainVirtualLoop/10000");
-  benchmark::Shutdown();
+  bench::RatioReport report;
+  if (!bench::runBenchmarks(argc, argv, report)) return 1;
+  report.ratio("dispatch_1k", "BM_EngineFrame/1000", "BM_PlainVirtualLoop/1000");
+  report.ratio("dispatch_10k", "BM_EngineFrame/10000", "BM_PlainVirtualLoop/10000");
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ratio_report.h"
 #include "engine/physics/physics.h"
 #include "engine/vehicle/vehicle.h"
 
@@ -85,32 +86,12 @@ void BM_FortyBoxes(benchmark::State& state) {
 }
 BENCHMARK(BM_FortyBoxes);
 
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  RecordingReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-        perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto& t = reporter.perIteration;
-  auto ratio = [&](const char* name, const char* bench) {
-    if (t.count(bench) && t.count("BM_OneRestingBox") && t["BM_OneRestingBox"] > 0)
-      std::printf("ratio %s %.4g\n", name, t[bench] / t["BM_OneRestingBox"]);
-  };
-  ratio("physics_arena", "BM_ArenaSevenTrucks");
-  ratio("physics_boxes", "BM_FortyBoxes");
+  bench::RatioReport report;
+  if (!bench::runBenchmarks(argc, argv, report)) return 1;
+  report.ratio("physics_arena", "BM_ArenaSevenTrucks", "BM_OneRestingBox");
+  report.ratio("physics_boxes", "BM_FortyBoxes", "BM_OneRestingBox");
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "engine/prefs/pref_store.h"
 #include "progress/progress.h"
 
@@ -85,37 +86,14 @@ void BM_PrefsSetAndFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsSetAndFlush);
 
-// Console output as usual, and each benchmark's time per iteration kept for the ratios.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  // No colours: the ratio lines below must stay plain for whoever parses them.
-  RecordingReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-        perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
-  auto& t = reporter.perIteration;
-  auto ratio = [&](const char* name, const char* bench) {
-    if (t.count(bench) && t.count("BM_PlainWriteAndRename") && t["BM_PlainWriteAndRename"] > 0)
-      std::printf("ratio %s %.4g\n", name, t[bench] / t["BM_PlainWriteAndRename"]);
-  };
-  ratio("prefs_persist", "BM_PrefsSetAndPersist");
-  ratio("prefs_flush", "BM_PrefsSetAndFlush");
-  ratio("prefs_persist_clean", "BM_PrefsPersistClean");
+  bench::RatioReport report;
+  if (!bench::runBenchmarks(argc, argv, report)) return 1;
+  report.ratio("prefs_persist", "BM_PrefsSetAndPersist", "BM_PlainWriteAndRename");
+  report.ratio("prefs_flush", "BM_PrefsSetAndFlush", "BM_PlainWriteAndRename");
+  report.ratio("prefs_persist_clean", "BM_PrefsPersistClean", "BM_PlainWriteAndRename");
   std::error_code ec;
   fs::remove_all(benchFolder(), ec);
   return 0;
