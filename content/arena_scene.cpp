@@ -3,27 +3,23 @@
 #include <cmath>
 #include <string>
 
+#include "content/arena_hud.h"
+#include "content/scene_builder.h"
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/ai_driver.h"
-#include "engine/vehicle/throttle_pedal.h"
 #include "engine/vehicle/thruster.h"
 #include "engine/vehicle/truck_builder.h"
 #include "engine/vehicle/truck_controller.h"
 #include "gameplay/Autoplay.h"
 #include "gameplay/CollisionManager.h"
-#include "gameplay/DriveInputHelper.h"
 #include "gameplay/EnemyThrusterHelper.h"
 #include "gameplay/EnemyCollision.h"
 #include "gameplay/GamePlayController.h"
-#include "gameplay/InnerMap.h"
-#include "gameplay/MapArrow.h"
-#include "gameplay/MapCanvasController.h"
 #include "gameplay/MapMarker.h"
-#include "gameplay/MarkerGroup.h"
 #include "gameplay/MonsterTruckhelper.h"
 #include "gameplay/destroyaftersec.h"
 #include "gameplay/lookattarget.h"
@@ -50,21 +46,6 @@ Quat lookRotation(const Viewpoint& v) {
   float pitch = glm::degrees(std::atan2(-d.y, flat));  // positive looks down
   float heading = flat > 1e-6f ? eng::headingOf(d) : 0.f;
   return eng::eulerToQuat({pitch, heading, 0.f});
-}
-
-GameObject* marker(eng::Engine& e, const std::string& name, GameObject* parent, const Vec3& pos, const Quat& rot) {
-  GameObject* o = e.createObject(name, parent);
-  o->setPositionAndRotation(pos, rot);
-  return o;
-}
-
-GameObject* box(eng::Engine& e, const std::string& name, GameObject* parent, const Vec3& centre, const Vec3& size,
-                float heading = 0.f) {
-  GameObject* o = e.createObject(name, parent);
-  o->setLocalPosition(centre);
-  o->setLocalRotation(eng::headingToQuat(heading));
-  o->addComponent<eng::BoxCollider>(size);
-  return o;
 }
 
 // A drivable truck from its table row: body, the four side colliders ("Front",
@@ -101,31 +82,6 @@ eng::SceneArray<eng::Ref<eng::Thruster>> tailThrusters(eng::Engine& e, GameObjec
   return out;
 }
 
-// A bar of the HUD: a slider with its background and fill images.
-ui::Slider* bar(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, ui::Color fill) {
-  ui::Image* bg = ui::makeImage(parent, name, size, {}, ui::rgba255(20, 20, 20, 200), pos);
-  auto* s = bg->gameObject()->addComponent<ui::Slider>();
-  ui::Image* f = ui::makeImage(bg->gameObject(), "Fill", size, {}, fill);
-  ui::stretch(f->gameObject()->getComponent<ui::RectElement>());
-  f->type = ui::ImageType::Filled;
-  f->raycastTarget = false;
-  return s;
-}
-
-GameObject* panel(GameObject* parent, const std::string& name, const std::string& title, Vec2 size) {
-  ui::Image* p = ui::makeImage(parent, name, size, {}, ui::rgba255(10, 10, 30, 220));
-  if (!title.empty()) ui::makeText(p->gameObject(), "Title", title, {size.x - 40.f, 60.f}, 40, {0.f, size.y * 0.5f - 50.f});
-  p->gameObject()->setActive(false);
-  return p->gameObject();
-}
-
-ui::Button* button(GameObject* parent, const std::string& name, const std::string& label, Vec2 pos,
-                   const eng::Ref<GameObject>& controller, const std::string& handler, eng::HandlerArg arg = {}) {
-  ui::Button* b = ui::makeButton(parent, name, {220.f, 64.f}, label, {}, pos);
-  b->onClick.add(eng::bindHandler(controller, handler, std::move(arg)));
-  return b;
-}
-
 // Stands in for an arena that could not be built: loads the menu in its first frame.
 class ReturnToMenu : public eng::Behaviour {
  public:
@@ -135,16 +91,17 @@ class ReturnToMenu : public eng::Behaviour {
 }  // namespace
 
 eng::GameObject* buildArenaGround(eng::Engine& e, const ArenaTables& t) {
+  SceneBuilder b(e);
   GameObject* arena = e.createObject("Arena");
   const float w = t.floorSize.x, l = t.floorSize.y, th = t.wallThickness, h = t.wallHeight;
-  box(e, "Floor", arena, {0.f, -0.5f, 0.f}, {w + 2.f * th, 1.f, l + 2.f * th});
-  box(e, "WallNorth", arena, {0.f, h * 0.5f, (l + th) * 0.5f}, {w + 2.f * th, h, th});
-  box(e, "WallSouth", arena, {0.f, h * 0.5f, -(l + th) * 0.5f}, {w + 2.f * th, h, th});
-  box(e, "WallEast", arena, {(w + th) * 0.5f, h * 0.5f, 0.f}, {th, h, l});
-  box(e, "WallWest", arena, {-(w + th) * 0.5f, h * 0.5f, 0.f}, {th, h, l});
+  b.box("Floor", arena, {0.f, -0.5f, 0.f}, {w + 2.f * th, 1.f, l + 2.f * th});
+  b.box("WallNorth", arena, {0.f, h * 0.5f, (l + th) * 0.5f}, {w + 2.f * th, h, th});
+  b.box("WallSouth", arena, {0.f, h * 0.5f, -(l + th) * 0.5f}, {w + 2.f * th, h, th});
+  b.box("WallEast", arena, {(w + th) * 0.5f, h * 0.5f, 0.f}, {th, h, l});
+  b.box("WallWest", arena, {-(w + th) * 0.5f, h * 0.5f, 0.f}, {th, h, l});
   for (size_t i = 0; i < t.obstacles.size(); ++i) {
     auto& o = t.obstacles[i];
-    box(e, "Obstacle" + std::to_string(i), arena, o.position, o.size, o.heading);
+    b.box("Obstacle" + std::to_string(i), arena, o.position, o.size, o.heading);
   }
   return arena;
 }
@@ -171,7 +128,8 @@ eng::Template wreckTemplate(const OpponentTruckRow& row, int index) {
     GameObject* wreck = e.createObject(name);
     // The shell sits low, where the wheels were.
     const Vec3 s = row.build.bodySize;
-    box(e, "Shell", wreck, {0.f, -0.2f, 0.f}, {s.x, s.y + 0.8f, s.z});
+    SceneBuilder b(e);
+    b.box("Shell", wreck, {0.f, -0.2f, 0.f}, {s.x, s.y + 0.8f, s.z});
     wreck->addComponent<gameplay::destroyaftersec>()->time = kWreckSeconds;
     return wreck;
   });
@@ -222,144 +180,77 @@ void buildArenaScene(eng::Engine& e) {
   buildArenaSceneFrom(e, content);
 }
 
-void buildArenaSceneFrom(eng::Engine& e, const ArenaContent& c) {
-  const ArenaTables& t = c.arena;
-  buildArenaGround(e, t);
+namespace {
 
-  GameObject* ctlObj = e.createObject("GamePlayController");
-  auto* gc = ctlObj->addComponent<gameplay::GamePlayController>();
-  eng::Ref<GameObject> ctl(ctlObj);
-
-  // ---- start points and viewpoints
+// Start points and the viewpoints the intro flies to, one per opponent slot.
+void buildMarkers(SceneBuilder& b, gameplay::GamePlayController* gc, const ArenaTables& t) {
   gc->PlayerStartingRef =
-      marker(e, "PlayerStartingRef", nullptr, t.playerStart.position, eng::headingToQuat(t.playerStart.heading));
+      b.marker("PlayerStartingRef", nullptr, t.playerStart.position, eng::headingToQuat(t.playerStart.heading));
   for (int j = 0; j < gameplay::kMaxOpponents; ++j) {
     auto& s = t.opponentStarts[j];
     gc->AiStartingRef.push_back(
-        marker(e, "AiStartingRef" + std::to_string(j), nullptr, s.position, eng::headingToQuat(s.heading)));
+        b.marker("AiStartingRef" + std::to_string(j), nullptr, s.position, eng::headingToQuat(s.heading)));
     auto& v = t.opponentViewpoints[j];
     gc->carsAiCameraRef.push_back(
-        marker(e, "carsAiCameraRef" + std::to_string(j), nullptr, v.position, lookRotation(v)));
+        b.marker("carsAiCameraRef" + std::to_string(j), nullptr, v.position, lookRotation(v)));
     gc->AiCars.push_back(nullptr);
   }
   gc->PlayerCameraRef =
-      marker(e, "PlayerCameraRef", nullptr, t.playerViewpoint.position, lookRotation(t.playerViewpoint));
+      b.marker("PlayerCameraRef", nullptr, t.playerViewpoint.position, lookRotation(t.playerViewpoint));
+}
 
-  // ---- cameras: the intro camera is live at start, the play camera switched off
-  GameObject* intro = marker(e, "cameraIntro", nullptr, t.introCamera.position, lookRotation(t.introCamera));
+// The intro camera is live at start, the play camera switched off; the map camera looks straight down.
+void buildCameras(SceneBuilder& b, gameplay::GamePlayController* gc, const ArenaTables& t) {
+  GameObject* intro = b.marker("cameraIntro", nullptr, t.introCamera.position, lookRotation(t.introCamera));
   intro->addComponent<eng::Camera>();
   gc->cameraIntro = intro;
   // The play camera waits behind the player's start point, so that it takes over
   // from there rather than sweeping in from the middle of the arena.
   Vec3 behind = t.playerStart.position - eng::headingToQuat(t.playerStart.heading) * eng::kForward * t.trailDistance +
                 Vec3(0.f, t.trailHeight, 0.f);
-  GameObject* follow = marker(e, "smoothFollowCam", nullptr, behind,
-                              lookRotation(Viewpoint{behind, t.playerStart.position}));
+  GameObject* follow =
+      b.marker("smoothFollowCam", nullptr, behind, lookRotation(Viewpoint{behind, t.playerStart.position}));
   follow->addComponent<eng::Camera>();
   auto* trail = follow->addComponent<eng::TrailingCamera>();
   trail->distance = t.trailDistance;
   trail->height = t.trailHeight;
   follow->setActive(false);
   gc->smoothFollowCam = trail;
-  GameObject* mapCam = e.createObject("MapCamera");
+  GameObject* mapCam = b.engine().createObject("MapCamera");
   mapCam->setRotation(eng::eulerToQuat({90.f, 0.f, 0.f}));  // straight down, north up
   mapCam->addComponent<eng::Camera>();
   auto* pf = mapCam->addComponent<eng::PositionFollow>();
   pf->offset = t.mapCameraOffset;
   gc->MapCamera = pf;
+}
 
-  // ---- the trucks
+// The truck templates and the per-mission tables the controller builds each mission from.
+void buildTrucksAndMissions(gameplay::GamePlayController* gc, const ArenaContent& c) {
   for (auto& row : c.trucks.player) gc->carsObj.push_back(playerTruckTemplate(row));
   for (size_t k = 0; k < c.trucks.opponents.size(); ++k)
     gc->carsAiObj.push_back(opponentTruckTemplate(c.trucks.opponents[k], static_cast<int>(k)));
-
-  // ---- per-mission tables
-  for (auto& m : t.missions) {
+  for (auto& m : c.arena.missions) {
     gc->missionTime.push_back(m.time);
     gc->missionObjectives.push_back(m.objective);
     gc->missionTotalEnemies.push_back(m.killTarget);
   }
+}
 
-  // ---- the HUD
-  ui::Canvas* canvas = ui::makeCanvas(e, "HUD");
-  GameObject* hud = canvas->gameObject();
+}  // namespace
 
-  ui::Slider* health = bar(hud, gameplay::CollisionManager::kHealthBarName, {360.f, 28.f}, {-430.f, 320.f},
-                           ui::rgba255(220, 40, 40));
-  health->setRange(0.f, t.playerHealthStart);
-  health->setValue(t.playerHealthStart);
-  gc->playerHealth = health;
-  ui::Text* clock = ui::makeText(hud, "gameTimeText", "00.0", {200.f, 50.f}, 36, {0.f, 320.f});
-  gc->gameTimeText = clock;
+void buildArenaSceneFrom(eng::Engine& e, const ArenaContent& c) {
+  const ArenaTables& t = c.arena;
+  buildArenaGround(e, t);
 
-  // In-play controls.
-  ui::RectElement* controls = ui::stretch(ui::makeElement(hud, "gamePlayBtn"));
-  GameObject* ctrls = controls->gameObject();
-  gc->gamePlayBtn = ctrls;
-  button(ctrls, "PauseButton", "II", {580.f, 310.f}, ctl, "OnClickPause")
-      ->gameObject()
-      ->getComponent<ui::RectElement>()
-      ->setSizeDelta({80.f, 80.f});
-  ui::Button* nos = ui::makeButton(ctrls, "nosButton", {140.f, 140.f}, "NITRO", {}, {540.f, -230.f});
-  auto* press = nos->gameObject()->addComponent<ui::PointerEvents>();
-  press->onDown.add(eng::bindHandler(ctl, "OnNosDown"));
-  press->onUp.add(eng::bindHandler(ctl, "OnNosUp"));
-  gc->nosButton = nos;
-  ui::Image* gauge = ui::makeImage(ctrls, "fillImage", {140.f, 18.f}, {}, ui::rgba255(40, 160, 255), {540.f, -130.f});
-  gauge->type = ui::ImageType::Filled;
-  gauge->fillMethod = ui::FillMethod::Horizontal;
-  gc->fillImage = gauge;
-  // The throttle button: its press and release reach the truck's pedal through the relay.
-  ui::Button* gas = ui::makeButton(ctrls, "gasButton", {140.f, 140.f}, "GAS", {}, {380.f, -230.f});
-  GameObject* gasObj = gas->gameObject();
-  auto* relay = gasObj->addComponent<gameplay::DriveInputHelper>();
-  relay->gasBtn = gasObj->addComponent<eng::ThrottlePedal>();
-  relay->gas = gas;
-  auto* gasPress = gasObj->addComponent<ui::PointerEvents>();
-  gasPress->onDown.add(eng::bindHandler(eng::Ref<GameObject>(gasObj), "OnPress"));
-  gasPress->onUp.add(eng::bindHandler(eng::Ref<GameObject>(gasObj), "onRelease"));
+  GameObject* ctlObj = e.createObject("GamePlayController");
+  auto* gc = ctlObj->addComponent<gameplay::GamePlayController>();
 
-  // The radar: its face with the group the blips hang from, and the heading
-  // arrow (see docs/radar.md). Built before its controller, which takes its
-  // parts when it wakes.
-  ui::RectElement* radar = ui::makeElement(hud, "MiniMap", {200.f, 200.f}, {520.f, 170.f});
-  ui::Image* face = ui::makeImage(radar->gameObject(), "Face", {200.f, 200.f}, {}, ui::rgba255(0, 40, 0, 160));
-  face->gameObject()->addComponent<gameplay::InnerMap>();
-  ui::makeElement(face->gameObject(), "Markers", {200.f, 200.f})->gameObject()->addComponent<gameplay::MarkerGroup>();
-  ui::Image* arrow = ui::makeImage(radar->gameObject(), "Arrow", {18.f, 24.f}, {}, ui::rgba255(255, 255, 255));
-  arrow->raycastTarget = false;
-  arrow->gameObject()->addComponent<gameplay::MapArrow>();
-  gc->MiniMap = radar->gameObject()->addComponent<gameplay::MapCanvasController>();
-
-  // The briefing, closed by its own control with the panel as argument.
-  // Narrow enough to leave the GAS and NITRO buttons in the corner uncovered.
-  GameObject* obj = panel(hud, "objPanal", "OBJECTIVE", {600.f, 360.f});
-  gc->objPanal = obj;
-  gc->objectTxt = ui::makeText(obj, "objectTxt", "", {560.f, 140.f}, 30, {0.f, 15.f});
-  button(obj, "Close", "PLAY", {0.f, -120.f}, ctl, "SetActiveFalse", eng::Ref<GameObject>(obj));
-
-  GameObject* pause = panel(hud, "pausePanal", "PAUSED", {560.f, 440.f});
-  gc->pausePanal = pause;
-  button(pause, "Resume", "RESUME", {0.f, 60.f}, ctl, "OnClickResume");
-  button(pause, "Restart", "RESTART", {0.f, -20.f}, ctl, "OnClickRestart");
-  button(pause, "MainMenu", "MAIN MENU", {0.f, -100.f}, ctl, "OnClickMainMenu");
-
-  GameObject* done = panel(hud, "completePanal", "MISSION COMPLETE", {560.f, 440.f});
-  gc->completePanal = done;
-  button(done, "Next", "NEXT", {0.f, 60.f}, ctl, "OnClickNext");
-  button(done, "Restart", "RESTART", {0.f, -20.f}, ctl, "OnClickRestart");
-  button(done, "MainMenu", "MAIN MENU", {0.f, -100.f}, ctl, "OnClickMainMenu");
-
-  GameObject* fail = panel(hud, "failPanal", "MISSION FAILED", {560.f, 440.f});
-  gc->failPanal = fail;
-  button(fail, "Restart", "RESTART", {0.f, 20.f}, ctl, "OnClickRestart");
-  button(fail, "MainMenu", "MAIN MENU", {0.f, -60.f}, ctl, "OnClickMainMenu");
-
-  // Covers everything until set-up hides it, and again before the next scene.
-  ui::Image* load = ui::makeImage(hud, "loading", {1280.f, 720.f}, {}, ui::kBlack);
-  ui::stretch(load->gameObject()->getComponent<ui::RectElement>());
-  ui::makeText(load->gameObject(), "Text", "LOADING...", {400.f, 60.f}, 40);
-  gc->loading = load->gameObject();
+  SceneBuilder b(e);
+  buildMarkers(b, gc, t);
+  buildCameras(b, gc, t);
+  buildTrucksAndMissions(gc, c);
+  GameObject* hud = buildArenaHud(b, gc, t);
+  buildArenaPanels(b, gc, hud);
 }
 
 }  // namespace content

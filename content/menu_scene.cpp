@@ -4,6 +4,7 @@
 
 #include "content/bridge_object.h"
 #include "content/menu_data.h"
+#include "content/scene_builder.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
@@ -35,37 +36,270 @@ const ui::Color kBarBack = ui::rgba255(70, 70, 70);
 const ui::Color kBarFill = ui::rgba255(240, 170, 30);
 const ui::Color kGold = ui::rgba255(250, 210, 60);
 
-struct Builder {
-  eng::Engine& e;
-  GameObject* utilObject = nullptr;  // MainUtill's object, for the click sound on every button
-
-  GameObject* full(GameObject* parent, const std::string& name, ui::Color colour) {
-    ui::Image* img = ui::makeImage(parent, name, {0.f, 0.f}, {}, colour);
-    ui::stretch(img->gameObject()->getComponent<ui::RectElement>());
-    return img->gameObject();
-  }
-  GameObject* group(GameObject* parent, const std::string& name) {
-    GameObject* o = ui::makeElement(parent, name)->gameObject();
-    ui::stretch(o->getComponent<ui::RectElement>());
-    return o;
-  }
-  ui::Text* text(GameObject* parent, const std::string& name, const std::string& t, Vec2 pos, int size = 28,
-                 Vec2 box = {360.f, 48.f}) {
-    ui::Text* x = ui::makeText(parent, name, t, box, size, pos);
-    x->raycastTarget = false;
-    return x;
-  }
-  // A button calling `method` on `target` (with `arg`), with the click sound first.
-  ui::Button* button(GameObject* parent, const std::string& name, const std::string& label, Vec2 pos, Vec2 size,
-                     GameObject* target, const std::string& method, eng::HandlerArg arg = {}) {
-    ui::Button* b = ui::makeButton(parent, name, size, label, "button", pos);
-    if (utilObject) b->onClick.add(eng::bindHandler(Ref<GameObject>(utilObject), "OnBtnClickSound"));
-    if (target) b->onClick.add(eng::bindHandler(Ref<GameObject>(target), method, std::move(arg)));
-    return b;
-  }
-  // The panel's black overlay: last child, so it covers the panel; opaque until the panel's fade.
-  GameObject* blackScreen(GameObject* panel) { return full(panel, "BlackScreen", ui::kBlack); }
+// The canvas and its overlays, one per panel: made first, because the panels refer
+// to one another, then filled in one by one.
+struct MenuPanels {
+  GameObject* root = nullptr;  // the canvas, with MainUtill on it
+  GameObject* mainmenu = nullptr;
+  GameObject* garage = nullptr;
+  GameObject* missions = nullptr;
+  GameObject* setting = nullptr;
+  GameObject* exit = nullptr;
+  GameObject* shop = nullptr;
+  GameObject* loading = nullptr;
+  GameObject* animatedLoading = nullptr;
 };
+
+// A coin balance in the top right corner of a full-screen panel.
+ui::Text* coinCorner(SceneBuilder& b, GameObject* panel, const std::string& name) {
+  ui::Text* coins = b.label(panel, name, "0", {520.f, 310.f}, 30, {200.f, 48.f});
+  coins->setColor(kGold);
+  return coins;
+}
+
+MenuPanels buildCanvas(SceneBuilder& b, const MenuSettings& settings) {
+  MenuPanels p;
+  p.root = ui::makeCanvas(b.engine(), "MenuCanvas")->gameObject();
+
+  // MainUtill sits on the canvas, which stays active whatever panel is up.
+  auto* util = p.root->addComponent<frontend::MainUtill>();
+  b.setClickSound(p.root);
+  b.setButtonSprite("button");
+  auto* source = p.root->addComponent<eng::AudioSource>();
+  source->clips = {eng::AudioClip{"button_click", 0.2f}, eng::AudioClip{"truck_bought", 1.2f}};
+  util->ACC = eng::SceneArray<eng::AudioClip>(source->clips);
+  util->AS = source;
+  util->moreGamesLink = settings.mainMenuLinks.moreGames;
+  util->rateUsLink = settings.mainMenuLinks.rateUs;
+
+  p.mainmenu = b.full(p.root, "mainmenu", kPanelColour);
+  p.garage = b.full(p.root, "VehicalSelection", kPanelColour);
+  p.missions = b.full(p.root, "LevelSelection", kPanelColour);
+  p.setting = b.full(p.root, "Setting", kDim);
+  p.exit = b.full(p.root, "Exit", kDim);
+  p.shop = b.full(p.root, "shopobj", kDim);
+  p.loading = b.full(p.root, "loading", ui::kBlack);
+  p.animatedLoading = b.full(p.root, "animatedLoading", ui::rgba255(0, 0, 0, 200));
+
+  util->VehicalSelection = p.garage;
+  util->mainmenu = p.mainmenu;
+  util->shopobj = p.shop;
+  util->Setting = p.setting;
+  util->Exit = p.exit;
+  util->animatedLoading = p.animatedLoading;
+  return p;
+}
+
+void buildMainMenu(SceneBuilder& b, const MenuPanels& p, const MenuSettings& settings) {
+  GameObject* panel = p.mainmenu;
+  GameObject* root = p.root;
+  auto* pc = panel->addComponent<frontend::PanalController>();
+  b.label(panel, "Title", "MONSTER ARENA", {0.f, 220.f}, 64, {900.f, 100.f})->setColor(kGold);
+  b.button(panel, "PlayBtn", "PLAY", {0.f, 40.f}, {320.f, 96.f}, panel, "OnClickNext");
+  const float y = -140.f;
+  const Vec2 size{180.f, 64.f};
+  b.button(panel, "SettingBtn", "Settings", {-500.f, y}, size, root, "EnableObject", Ref<GameObject>(p.setting));
+  b.button(panel, "ShopBtn", "Coins", {-300.f, y}, size, root, "OnClickShop");
+  b.button(panel, "MoreGamesBtn", "More Games", {-100.f, y}, size, root, "OnClickMoreGames");
+  b.button(panel, "RateUsBtn", "Rate Us", {100.f, y}, size, root, "OnClickRatesUs");
+  b.button(panel, "PrivacyBtn", "Privacy", {300.f, y}, size, root, "ShowPri", 0);
+  b.button(panel, "ExitBtn", "Exit", {500.f, y}, size, root, "OnClickExit");
+  ui::Text* coins = coinCorner(b, panel, "CoinCounter");
+  coins->gameObject()->addComponent<frontend::youhave>()->cointext = coins;
+  pc->Current = panel;
+  pc->Next = p.garage;
+  pc->BlackScreen = b.blackScreen(panel);
+  pc->animatedLoading = p.animatedLoading;
+  pc->moreGamesLink = settings.panelLinks.moreGames;
+  pc->rateUsLink = settings.panelLinks.rateUs;
+}
+
+// The garage's four stat bars, each a filled image over its background.
+void buildGarageStats(SceneBuilder& b, GameObject* panel, frontend::VehicalSelection* vs) {
+  struct Stat {
+    const char* label;
+    const char* bar;
+    float y;
+    eng::Ref<ui::Image> frontend::VehicalSelection::*image;
+  } stats[] = {{"Speed", "Speed", 150.f, &frontend::VehicalSelection::Speed},
+               {"Acceleration", "Acceleration", 80.f, &frontend::VehicalSelection::Acceleration},
+               {"Handling", "Hand", 10.f, &frontend::VehicalSelection::Hand},
+               {"Power", "Power", -60.f, &frontend::VehicalSelection::Power}};
+  for (auto& s : stats) {
+    b.label(panel, std::string(s.bar) + "Label", s.label, {260.f, s.y + 26.f}, 22, {300.f, 30.f});
+    ui::Image* back =
+        ui::makeImage(panel, std::string(s.bar) + "Back", {360.f, 22.f}, {}, kBarBack, {310.f, s.y});
+    back->raycastTarget = false;
+    ui::Image* fill = ui::makeImage(panel, s.bar, {360.f, 22.f}, {}, kBarFill, {310.f, s.y});
+    fill->type = ui::ImageType::Filled;
+    fill->fillMethod = ui::FillMethod::Horizontal;
+    fill->setFillAmount(0.f);
+    fill->raycastTarget = false;
+    vs->*(s.image) = fill;
+  }
+}
+
+// The "not enough coins" notice over the garage, closed by its OK button.
+GameObject* buildInsufficientNotice(SceneBuilder& b, const MenuPanels& p) {
+  GameObject* notice = b.full(p.garage, "insufficent", kDim);
+  ui::Image* box = ui::makeImage(notice, "Window", {560.f, 260.f}, {}, kWindowColour);
+  b.label(box->gameObject(), "Message", "Not enough coins", {0.f, 50.f}, 34, {500.f, 60.f});
+  b.button(box->gameObject(), "OkBtn", "OK", {0.f, -60.f}, {200.f, 64.f}, p.root, "DisableObject",
+           Ref<GameObject>(notice));
+  notice->setActive(false);
+  return notice;
+}
+
+void buildGarage(SceneBuilder& b, const MenuPanels& p, const GarageTable& garage) {
+  GameObject* panel = p.garage;
+  auto* vs = panel->addComponent<frontend::VehicalSelection>();
+  b.label(panel, "Title", "GARAGE", {0.f, 310.f}, 48, {600.f, 70.f});
+  GameObject* trucks = b.group(panel, "Trucks");
+  for (int i = 0; i < progress::kVehicleCount; ++i) {
+    ui::Image* model = ui::makeImage(trucks, "Truck" + std::to_string(i), {520.f, 300.f},
+                                     "truck" + std::to_string(i), ui::kWhite, {-220.f, 40.f});
+    model->raycastTarget = false;
+    model->gameObject()->setActive(i == 0);
+    vs->Busues.push_back(Ref<GameObject>(model->gameObject()));
+  }
+  buildGarageStats(b, panel, vs);
+  for (const GarageTruck& t : garage.trucks) {
+    vs->SpeedArr.push_back(t.speed);
+    vs->ACCArr.push_back(t.acceleration);
+    vs->HandArr.push_back(t.handling);
+    vs->PowerArr.push_back(t.power);
+    vs->VehicalPrices.push_back(t.price);
+  }
+  b.label(panel, "PriceLabel", "Price", {160.f, -130.f}, 24, {160.f, 40.f});
+  vs->priceTxt =
+      b.label(panel, "priceTxt", std::to_string(garage.trucks[0].price), {320.f, -130.f}, 30, {200.f, 40.f});
+  vs->userCoin = coinCorner(b, panel, "userCoin");
+
+  ui::Image* lock =
+      ui::makeImage(panel, "Lock", {520.f, 300.f}, "lock", ui::rgba255(0, 0, 0, 150), {-220.f, 40.f});
+  lock->gameObject()->setActive(false);
+  vs->Lock = lock->gameObject();
+
+  b.button(panel, "LeftBtn", "<", {-540.f, 40.f}, {80.f, 120.f}, panel, "OnClickLeft");
+  b.button(panel, "RightBtn", ">", {100.f, 40.f}, {80.f, 120.f}, panel, "OnClickRight");
+  b.button(panel, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, panel, "OnClickBack");
+  b.button(panel, "ShopBtn", "Coins", {380.f, 250.f}, {160.f, 56.f}, p.root, "ShowShopFromVehicle");
+  // The buy button sits over the select button: a locked truck offers "Buy", never "Select".
+  b.button(panel, "NextBtn", "Select", {420.f, -260.f}, {260.f, 84.f}, panel, "OnClickNext");
+  ui::Button* buy = b.button(panel, "UnlockBtn", "Buy", {420.f, -260.f}, {260.f, 84.f}, panel, "OnclickBuy");
+  buy->gameObject()->setActive(false);
+  vs->UnlockBtn = buy->gameObject();
+  vs->insufficent = buildInsufficientNotice(b, p);
+
+  vs->Current = panel;
+  vs->Next = p.missions;
+  vs->Back = p.mainmenu;
+  vs->animatedLoading = p.animatedLoading;
+  vs->BlackScreen = b.blackScreen(panel);
+  panel->setActive(false);
+}
+
+void buildMissionList(SceneBuilder& b, const MenuPanels& p) {
+  GameObject* panel = p.missions;
+  auto* ls = panel->addComponent<frontend::LevelSelection>();
+  b.label(panel, "Title", "MISSIONS", {0.f, 310.f}, 48, {600.f, 70.f});
+  GameObject* pages[2] = {b.group(panel, "Panel1"), b.group(panel, "Panel2")};
+  for (int i = 0; i < frontend::LevelSelection::kMissionButtons; ++i) {
+    const int slot = i % 10;
+    const Vec2 pos{-400.f + 200.f * float(slot % 5), 110.f - 180.f * float(slot / 5)};
+    ui::Button* m = b.button(pages[i / 10], "Mission" + std::to_string(i), std::to_string(i + 1), pos,
+                             {150.f, 150.f}, panel, "OnClickPlayMission", std::to_string(i));
+    // Child 0 is the number, child 1 the lock icon.
+    ui::Image* lockIcon =
+        ui::makeImage(m->gameObject(), "LockIcon", {60.f, 60.f}, "lock", ui::rgba255(40, 40, 50), {45.f, -45.f});
+    lockIcon->raycastTarget = false;
+    ls->Buttons.push_back(Ref<GameObject>(m->gameObject()));
+  }
+  pages[1]->setActive(false);
+  b.button(panel, "LeftBtn", "<", {-580.f, 20.f}, {80.f, 120.f}, panel, "OnClickLeft");
+  b.button(panel, "RightBtn", ">", {580.f, 20.f}, {80.f, 120.f}, panel, "OnClickRight");
+  b.button(panel, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, panel, "OnClickBack");
+  ls->userCoin = coinCorner(b, panel, "userCoin");
+  ls->Panel1 = pages[0];
+  ls->Panel2 = pages[1];
+  ls->Current = panel;
+  ls->Back = p.garage;
+  ls->loading = p.loading;
+  ls->animatedLoading = p.animatedLoading;
+  ls->BlackScreen = b.blackScreen(panel);
+  panel->setActive(false);
+}
+
+void buildSettings(SceneBuilder& b, const MenuPanels& p) {
+  GameObject* panel = p.setting;
+  auto* st = panel->addComponent<frontend::setting>();
+  GameObject* w = ui::makeImage(panel, "Window", {760.f, 520.f}, {}, kWindowColour)->gameObject();
+  b.label(w, "Title", "SETTINGS", {0.f, 210.f}, 40, {500.f, 60.f});
+  b.label(w, "ControlsLabel", "Controls", {0.f, 130.f}, 26, {400.f, 40.f});
+  struct Choice {
+    const char* name;
+    const char* label;
+    const char* method;
+    float x;
+    const char* tickName;
+    Ref<GameObject> frontend::setting::*tick;
+  } choices[] = {{"UiBtn", "Buttons", "OnClickUiButton", -230.f, "UITick", &frontend::setting::UITick},
+                 {"SteeringBtn", "Wheel", "OnClickSteeringButton", 0.f, "SteeringTick", &frontend::setting::SteeringTick},
+                 {"TiltBtn", "Tilt", "OnClickTiltButton", 230.f, "TiltTick", &frontend::setting::TiltTick}};
+  for (auto& c : choices) {
+    ui::Button* btn = b.button(w, c.name, c.label, {c.x, 50.f}, {200.f, 90.f}, panel, c.method);
+    ui::Image* tick = ui::makeImage(btn->gameObject(), c.tickName, {40.f, 40.f}, "tick", ui::kWhite, {80.f, 35.f});
+    tick->raycastTarget = false;
+    tick->gameObject()->setActive(false);
+    st->*(c.tick) = tick->gameObject();
+  }
+  b.label(w, "SoundLabel", "Sound", {0.f, -50.f}, 26, {400.f, 40.f});
+  // One place, two buttons: the one shown offers the other state.
+  ui::Button* on = b.button(w, "SoundOn", "Sound: off", {0.f, -120.f}, {260.f, 80.f}, panel, "OnClickSoundon");
+  ui::Button* off = b.button(w, "SoundOf", "Sound: on", {0.f, -120.f}, {260.f, 80.f}, panel, "OnClickSoundof");
+  st->SoundOn = on->gameObject();
+  st->SoundOf = off->gameObject();
+  b.button(w, "CloseBtn", "X", {340.f, 220.f}, {64.f, 64.f}, p.root, "DisableObject", Ref<GameObject>(panel));
+  panel->setActive(false);
+}
+
+void buildExitConfirmation(SceneBuilder& b, const MenuPanels& p) {
+  GameObject* w = ui::makeImage(p.exit, "Window", {600.f, 300.f}, {}, kWindowColour)->gameObject();
+  b.label(w, "Message", "Quit the game?", {0.f, 60.f}, 36, {500.f, 60.f});
+  b.button(w, "YesBtn", "Yes", {-130.f, -70.f}, {200.f, 70.f}, p.root, "OnClickYes");
+  b.button(w, "NoBtn", "No", {130.f, -70.f}, {200.f, 70.f}, p.root, "DisableObject", Ref<GameObject>(p.exit));
+  p.exit->setActive(false);
+}
+
+void buildCoinShop(SceneBuilder& b, const MenuPanels& p, const MenuSettings& settings) {
+  GameObject* panel = p.shop;
+  auto* patch = panel->addComponent<hostbridge::PatchAd>();
+  patch->IsShowInster = settings.shopPatchShowsInterstitial;
+  GameObject* w = ui::makeImage(panel, "Window", {760.f, 480.f}, {}, kWindowColour)->gameObject();
+  b.label(w, "Title", "FREE COINS", {0.f, 180.f}, 40, {500.f, 60.f});
+  b.label(w, "Offer", "Watch a video: +" + std::to_string(frontend::kVideoCoins) + " coins", {0.f, 100.f}, 28,
+          {640.f, 50.f});
+  ui::Button* video = b.button(w, "VideoBtn", "Watch video", {0.f, 0.f}, {320.f, 96.f}, nullptr, {});
+  video->gameObject()->addComponent<frontend::LookAdAddCoin>();
+  b.label(w, "YouHaveLabel", "You have", {-90.f, -110.f}, 26, {200.f, 40.f});
+  ui::Text* coins = b.label(w, "youhave", "0", {90.f, -110.f}, 30, {200.f, 40.f});
+  coins->setColor(kGold);
+  coins->gameObject()->addComponent<frontend::youhave>()->cointext = coins;
+  GameObject* host = ui::makeElement(w, "VideoCoinHost", {400.f, 40.f}, {0.f, -170.f})->gameObject();
+  auto* grant = host->addComponent<frontend::VideoCoinGrant>();
+  grant->CashEarn = b.label(host, "CashEarn", "", {0.f, 0.f}, 24, {400.f, 40.f});
+  b.button(w, "CloseBtn", "X", {340.f, 200.f}, {64.f, 64.f}, p.root, "OnExitShop");
+  panel->setActive(false);
+}
+
+void buildLoadingScreens(SceneBuilder& b, const MenuPanels& p, const MenuSettings& settings) {
+  b.label(p.loading, "Message", "Loading...", {0.f, 0.f}, 40, {500.f, 60.f});
+  p.loading->setActive(false);
+  b.label(p.animatedLoading, "Message", "Loading...", {0.f, -60.f}, 32, {500.f, 50.f});
+  ui::makeImage(p.animatedLoading, "Spinner", {96.f, 96.f}, "spinner", ui::kWhite, {0.f, 30.f});
+  p.animatedLoading->addComponent<frontend::AutoHide>()->showSeconds = settings.animatedLoadingSeconds;
+  p.animatedLoading->setActive(false);
+}
 
 }  // namespace
 
@@ -76,246 +310,15 @@ void buildMenuScene(eng::Engine& e) {
 
   buildBridgeObject(e);
 
-  Builder b{e};
-  ui::Canvas* canvas = ui::makeCanvas(e, "MenuCanvas");
-  GameObject* root = canvas->gameObject();
-
-  // MainUtill sits on the canvas, which stays active whatever panel is up.
-  auto* util = root->addComponent<frontend::MainUtill>();
-  b.utilObject = root;
-  auto* source = root->addComponent<eng::AudioSource>();
-  source->clips = {eng::AudioClip{"button_click", 0.2f}, eng::AudioClip{"truck_bought", 1.2f}};
-  util->ACC = eng::SceneArray<eng::AudioClip>(source->clips);
-  util->AS = source;
-  util->moreGamesLink = settings.mainMenuLinks.moreGames;
-  util->rateUsLink = settings.mainMenuLinks.rateUs;
-
-  // The overlays every panel refers to are made first and filled in below.
-  GameObject* mainmenu = b.full(root, "mainmenu", kPanelColour);
-  GameObject* garagePanel = b.full(root, "VehicalSelection", kPanelColour);
-  GameObject* missions = b.full(root, "LevelSelection", kPanelColour);
-  GameObject* settingPanel = b.full(root, "Setting", kDim);
-  GameObject* exitPanel = b.full(root, "Exit", kDim);
-  GameObject* shop = b.full(root, "shopobj", kDim);
-  GameObject* loading = b.full(root, "loading", ui::kBlack);
-  GameObject* animatedLoading = b.full(root, "animatedLoading", ui::rgba255(0, 0, 0, 200));
-
-  util->VehicalSelection = garagePanel;
-  util->mainmenu = mainmenu;
-  util->shopobj = shop;
-  util->Setting = settingPanel;
-  util->Exit = exitPanel;
-  util->animatedLoading = animatedLoading;
-
-  // ---------------------------------------------------------------- main menu
-  {
-    auto* pc = mainmenu->addComponent<frontend::PanalController>();
-    b.text(mainmenu, "Title", "MONSTER ARENA", {0.f, 220.f}, 64, {900.f, 100.f})->setColor(kGold);
-    b.button(mainmenu, "PlayBtn", "PLAY", {0.f, 40.f}, {320.f, 96.f}, mainmenu, "OnClickNext");
-    const float y = -140.f;
-    b.button(mainmenu, "SettingBtn", "Settings", {-500.f, y}, {180.f, 64.f}, root, "EnableObject",
-             Ref<GameObject>(settingPanel));
-    b.button(mainmenu, "ShopBtn", "Coins", {-300.f, y}, {180.f, 64.f}, root, "OnClickShop");
-    b.button(mainmenu, "MoreGamesBtn", "More Games", {-100.f, y}, {180.f, 64.f}, root, "OnClickMoreGames");
-    b.button(mainmenu, "RateUsBtn", "Rate Us", {100.f, y}, {180.f, 64.f}, root, "OnClickRatesUs");
-    b.button(mainmenu, "PrivacyBtn", "Privacy", {300.f, y}, {180.f, 64.f}, root, "ShowPri", 0);
-    b.button(mainmenu, "ExitBtn", "Exit", {500.f, y}, {180.f, 64.f}, root, "OnClickExit");
-    ui::Text* coins = b.text(mainmenu, "CoinCounter", "0", {520.f, 310.f}, 30, {200.f, 48.f});
-    coins->setColor(kGold);
-    coins->gameObject()->addComponent<frontend::youhave>()->cointext = coins;
-    pc->Current = mainmenu;
-    pc->Next = garagePanel;
-    pc->BlackScreen = b.blackScreen(mainmenu);
-    pc->animatedLoading = animatedLoading;
-    pc->moreGamesLink = settings.panelLinks.moreGames;
-    pc->rateUsLink = settings.panelLinks.rateUs;
-  }
-
-  // ---------------------------------------------------------------- garage
-  {
-    auto* vs = garagePanel->addComponent<frontend::VehicalSelection>();
-    b.text(garagePanel, "Title", "GARAGE", {0.f, 310.f}, 48, {600.f, 70.f});
-    GameObject* trucks = b.group(garagePanel, "Trucks");
-    for (int i = 0; i < progress::kVehicleCount; ++i) {
-      ui::Image* model =
-          ui::makeImage(trucks, "Truck" + std::to_string(i), {520.f, 300.f}, "truck" + std::to_string(i), ui::kWhite,
-                        {-220.f, 40.f});
-      model->raycastTarget = false;
-      model->gameObject()->setActive(i == 0);
-      vs->Busues.push_back(Ref<GameObject>(model->gameObject()));
-    }
-    struct Stat {
-      const char* label;
-      const char* bar;
-      float y;
-      eng::Ref<ui::Image> frontend::VehicalSelection::*image;
-    } stats[] = {{"Speed", "Speed", 150.f, &frontend::VehicalSelection::Speed},
-                 {"Acceleration", "Acceleration", 80.f, &frontend::VehicalSelection::Acceleration},
-                 {"Handling", "Hand", 10.f, &frontend::VehicalSelection::Hand},
-                 {"Power", "Power", -60.f, &frontend::VehicalSelection::Power}};
-    for (auto& s : stats) {
-      b.text(garagePanel, std::string(s.bar) + "Label", s.label, {260.f, s.y + 26.f}, 22, {300.f, 30.f});
-      ui::Image* back = ui::makeImage(garagePanel, std::string(s.bar) + "Back", {360.f, 22.f}, {}, kBarBack,
-                                      {310.f, s.y});
-      back->raycastTarget = false;
-      ui::Image* fill = ui::makeImage(garagePanel, s.bar, {360.f, 22.f}, {}, kBarFill, {310.f, s.y});
-      fill->type = ui::ImageType::Filled;
-      fill->fillMethod = ui::FillMethod::Horizontal;
-      fill->setFillAmount(0.f);
-      fill->raycastTarget = false;
-      vs->*(s.image) = fill;
-    }
-    for (const GarageTruck& t : garage.trucks) {
-      vs->SpeedArr.push_back(t.speed);
-      vs->ACCArr.push_back(t.acceleration);
-      vs->HandArr.push_back(t.handling);
-      vs->PowerArr.push_back(t.power);
-      vs->VehicalPrices.push_back(t.price);
-    }
-    b.text(garagePanel, "PriceLabel", "Price", {160.f, -130.f}, 24, {160.f, 40.f});
-    vs->priceTxt = b.text(garagePanel, "priceTxt", std::to_string(garage.trucks[0].price), {320.f, -130.f}, 30,
-                          {200.f, 40.f});
-    ui::Text* coins = b.text(garagePanel, "userCoin", "0", {520.f, 310.f}, 30, {200.f, 48.f});
-    coins->setColor(kGold);
-    vs->userCoin = coins;
-
-    ui::Image* lock = ui::makeImage(garagePanel, "Lock", {520.f, 300.f}, "lock", ui::rgba255(0, 0, 0, 150),
-                                    {-220.f, 40.f});
-    lock->gameObject()->setActive(false);
-    vs->Lock = lock->gameObject();
-
-    b.button(garagePanel, "LeftBtn", "<", {-540.f, 40.f}, {80.f, 120.f}, garagePanel, "OnClickLeft");
-    b.button(garagePanel, "RightBtn", ">", {100.f, 40.f}, {80.f, 120.f}, garagePanel, "OnClickRight");
-    b.button(garagePanel, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, garagePanel, "OnClickBack");
-    b.button(garagePanel, "ShopBtn", "Coins", {380.f, 250.f}, {160.f, 56.f}, root, "ShowShopFromVehicle");
-    // The buy button sits over the select button: a locked truck offers "Buy", never "Select".
-    b.button(garagePanel, "NextBtn", "Select", {420.f, -260.f}, {260.f, 84.f}, garagePanel, "OnClickNext");
-    ui::Button* buy =
-        b.button(garagePanel, "UnlockBtn", "Buy", {420.f, -260.f}, {260.f, 84.f}, garagePanel, "OnclickBuy");
-    buy->gameObject()->setActive(false);
-    vs->UnlockBtn = buy->gameObject();
-
-    GameObject* notice = b.full(garagePanel, "insufficent", kDim);
-    ui::Image* box = ui::makeImage(notice, "Window", {560.f, 260.f}, {}, kWindowColour);
-    b.text(box->gameObject(), "Message", "Not enough coins", {0.f, 50.f}, 34, {500.f, 60.f});
-    b.button(box->gameObject(), "OkBtn", "OK", {0.f, -60.f}, {200.f, 64.f}, root, "DisableObject",
-             Ref<GameObject>(notice));
-    notice->setActive(false);
-    vs->insufficent = notice;
-
-    vs->Current = garagePanel;
-    vs->Next = missions;
-    vs->Back = mainmenu;
-    vs->animatedLoading = animatedLoading;
-    vs->BlackScreen = b.blackScreen(garagePanel);
-    garagePanel->setActive(false);
-  }
-
-  // ---------------------------------------------------------------- mission list
-  {
-    auto* ls = missions->addComponent<frontend::LevelSelection>();
-    b.text(missions, "Title", "MISSIONS", {0.f, 310.f}, 48, {600.f, 70.f});
-    GameObject* pages[2] = {b.group(missions, "Panel1"), b.group(missions, "Panel2")};
-    for (int i = 0; i < frontend::LevelSelection::kMissionButtons; ++i) {
-      const int slot = i % 10;
-      const Vec2 pos{-400.f + 200.f * float(slot % 5), 110.f - 180.f * float(slot / 5)};
-      ui::Button* m = b.button(pages[i / 10], "Mission" + std::to_string(i), std::to_string(i + 1), pos,
-                               {150.f, 150.f}, missions, "OnClickPlayMission", std::to_string(i));
-      // Child 0 is the number, child 1 the lock icon.
-      ui::Image* lockIcon = ui::makeImage(m->gameObject(), "LockIcon", {60.f, 60.f}, "lock", ui::rgba255(40, 40, 50),
-                                          {45.f, -45.f});
-      lockIcon->raycastTarget = false;
-      ls->Buttons.push_back(Ref<GameObject>(m->gameObject()));
-    }
-    pages[1]->setActive(false);
-    b.button(missions, "LeftBtn", "<", {-580.f, 20.f}, {80.f, 120.f}, missions, "OnClickLeft");
-    b.button(missions, "RightBtn", ">", {580.f, 20.f}, {80.f, 120.f}, missions, "OnClickRight");
-    b.button(missions, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, missions, "OnClickBack");
-    ui::Text* coins = b.text(missions, "userCoin", "0", {520.f, 310.f}, 30, {200.f, 48.f});
-    coins->setColor(kGold);
-    ls->userCoin = coins;
-    ls->Panel1 = pages[0];
-    ls->Panel2 = pages[1];
-    ls->Current = missions;
-    ls->Back = garagePanel;
-    ls->loading = loading;
-    ls->animatedLoading = animatedLoading;
-    ls->BlackScreen = b.blackScreen(missions);
-    missions->setActive(false);
-  }
-
-  // ---------------------------------------------------------------- settings
-  {
-    auto* st = settingPanel->addComponent<frontend::setting>();
-    GameObject* w = ui::makeImage(settingPanel, "Window", {760.f, 520.f}, {}, kWindowColour)->gameObject();
-    b.text(w, "Title", "SETTINGS", {0.f, 210.f}, 40, {500.f, 60.f});
-    b.text(w, "ControlsLabel", "Controls", {0.f, 130.f}, 26, {400.f, 40.f});
-    struct Choice {
-      const char* name;
-      const char* label;
-      const char* method;
-      float x;
-      const char* tickName;
-      Ref<GameObject> frontend::setting::*tick;
-    } choices[] = {{"UiBtn", "Buttons", "OnClickUiButton", -230.f, "UITick", &frontend::setting::UITick},
-                   {"SteeringBtn", "Wheel", "OnClickSteeringButton", 0.f, "SteeringTick", &frontend::setting::SteeringTick},
-                   {"TiltBtn", "Tilt", "OnClickTiltButton", 230.f, "TiltTick", &frontend::setting::TiltTick}};
-    for (auto& c : choices) {
-      ui::Button* btn = b.button(w, c.name, c.label, {c.x, 50.f}, {200.f, 90.f}, settingPanel, c.method);
-      ui::Image* tick = ui::makeImage(btn->gameObject(), c.tickName, {40.f, 40.f}, "tick", ui::kWhite, {80.f, 35.f});
-      tick->raycastTarget = false;
-      tick->gameObject()->setActive(false);
-      st->*(c.tick) = tick->gameObject();
-    }
-    b.text(w, "SoundLabel", "Sound", {0.f, -50.f}, 26, {400.f, 40.f});
-    // One place, two buttons: the one shown offers the other state.
-    ui::Button* on = b.button(w, "SoundOn", "Sound: off", {0.f, -120.f}, {260.f, 80.f}, settingPanel, "OnClickSoundon");
-    ui::Button* off =
-        b.button(w, "SoundOf", "Sound: on", {0.f, -120.f}, {260.f, 80.f}, settingPanel, "OnClickSoundof");
-    st->SoundOn = on->gameObject();
-    st->SoundOf = off->gameObject();
-    b.button(w, "CloseBtn", "X", {340.f, 220.f}, {64.f, 64.f}, root, "DisableObject", Ref<GameObject>(settingPanel));
-    settingPanel->setActive(false);
-  }
-
-  // ---------------------------------------------------------------- exit confirmation
-  {
-    GameObject* w = ui::makeImage(exitPanel, "Window", {600.f, 300.f}, {}, kWindowColour)->gameObject();
-    b.text(w, "Message", "Quit the game?", {0.f, 60.f}, 36, {500.f, 60.f});
-    b.button(w, "YesBtn", "Yes", {-130.f, -70.f}, {200.f, 70.f}, root, "OnClickYes");
-    b.button(w, "NoBtn", "No", {130.f, -70.f}, {200.f, 70.f}, root, "DisableObject", Ref<GameObject>(exitPanel));
-    exitPanel->setActive(false);
-  }
-
-  // ---------------------------------------------------------------- coin shop
-  {
-    auto* patch = shop->addComponent<hostbridge::PatchAd>();
-    patch->IsShowInster = settings.shopPatchShowsInterstitial;
-    GameObject* w = ui::makeImage(shop, "Window", {760.f, 480.f}, {}, kWindowColour)->gameObject();
-    b.text(w, "Title", "FREE COINS", {0.f, 180.f}, 40, {500.f, 60.f});
-    b.text(w, "Offer", "Watch a video: +" + std::to_string(frontend::kVideoCoins) + " coins", {0.f, 100.f}, 28,
-           {640.f, 50.f});
-    ui::Button* video = b.button(w, "VideoBtn", "Watch video", {0.f, 0.f}, {320.f, 96.f}, nullptr, {});
-    video->gameObject()->addComponent<frontend::LookAdAddCoin>();
-    b.text(w, "YouHaveLabel", "You have", {-90.f, -110.f}, 26, {200.f, 40.f});
-    ui::Text* coins = b.text(w, "youhave", "0", {90.f, -110.f}, 30, {200.f, 40.f});
-    coins->setColor(kGold);
-    coins->gameObject()->addComponent<frontend::youhave>()->cointext = coins;
-    GameObject* host = ui::makeElement(w, "VideoCoinHost", {400.f, 40.f}, {0.f, -170.f})->gameObject();
-    auto* grant = host->addComponent<frontend::VideoCoinGrant>();
-    ui::Text* earned = b.text(host, "CashEarn", "", {0.f, 0.f}, 24, {400.f, 40.f});
-    grant->CashEarn = earned;
-    b.button(w, "CloseBtn", "X", {340.f, 200.f}, {64.f, 64.f}, root, "OnExitShop");
-    shop->setActive(false);
-  }
-
-  // ---------------------------------------------------------------- loading screens
-  b.text(loading, "Message", "Loading...", {0.f, 0.f}, 40, {500.f, 60.f});
-  loading->setActive(false);
-  b.text(animatedLoading, "Message", "Loading...", {0.f, -60.f}, 32, {500.f, 50.f});
-  ui::makeImage(animatedLoading, "Spinner", {96.f, 96.f}, "spinner", ui::kWhite, {0.f, 30.f});
-  animatedLoading->addComponent<frontend::AutoHide>()->showSeconds = settings.animatedLoadingSeconds;
-  animatedLoading->setActive(false);
+  SceneBuilder b(e);
+  const MenuPanels panels = buildCanvas(b, settings);
+  buildMainMenu(b, panels, settings);
+  buildGarage(b, panels, garage);
+  buildMissionList(b, panels);
+  buildSettings(b, panels);
+  buildExitConfirmation(b, panels);
+  buildCoinShop(b, panels, settings);
+  buildLoadingScreens(b, panels, settings);
 }
 
 }  // namespace content
