@@ -1,65 +1,56 @@
 #pragma once
 // The automation console: the game run headless, driven by one command per
-// line, answering with an ordered transcript. See docs/console.md.
+// line (app/commands.h), answering with an ordered transcript. See docs/console.md.
 #include <functional>
-#include <iosfwd>
 #include <memory>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/options.h"
-
-namespace eng {
-class Engine;
-class PrefStore;
-class GameObject;
-}  // namespace eng
 
 namespace app {
 
-// A malformed command, or an unknown PATH or TYPE.
-class ConsoleError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+class Session;
+class TranscriptWatch;
 
-class Console {
+class Console : private CommandHost {
  public:
   Console(std::ostream& out, std::ostream& err);
-  ~Console();
+  ~Console() override;
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // Builds the store, the host stand-in and the scenes, then the start scene.
+  // Starts the run's session, then the start scene. Throws ConsoleError.
   void start(const Options& options);
   // Registers more scenes after the game's own (test fixtures); call before start.
   void setExtraScenes(std::function<void(eng::Engine&)> registrar);
-  // Runs the script to its end; returns the exit status (0, or 2 after a console error).
-  int run(std::istream& script);
+  // Runs the script to its end; returns the exit status (0, or 2 after a console
+  // error or a script that cannot be read).
+  int run(std::istream& script, const std::string& scriptName = "standard input");
   // One command. Returns false when the console ends (quit, or the game ended itself).
   // Throws ConsoleError.
   bool execute(const std::string& line);
 
-  eng::Engine& engine();
-  eng::PrefStore& prefs();
+  eng::Engine& engine() override;
+  eng::PrefStore& prefs() override;
   // Ends the run: the store is persisted and flushed, observers removed.
   void shutdown();
 
  private:
-  void emit(const std::string& line);
-  void runFrames(long n);
-  bool checkQuit();
-  eng::GameObject* object(const std::string& path);
+  void emit(const std::string& line) override;
+  bool frame() override;
+  void screenshot(const std::string& file) override;
+  bool ended() override;
+  void flushPending();
 
   std::ostream& out_;
   std::ostream& err_;
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Session> session_;
+  std::function<void(eng::Engine&)> extraScenes_;
+  std::vector<std::string> pending_;  // lines produced while a command runs
+  std::unique_ptr<TranscriptWatch> watch_;
+  bool ended_ = false;
 };
-
-// Reads every content table once; throws ConsoleError naming the file and field.
-void checkContentTables();
 
 // The game binary's console entry: options already parsed.
 int runConsole(const Options& options);

@@ -4,7 +4,7 @@
 
 #include "app/console.h"
 #include "app/options.h"
-#include "client/run_game.h"
+#include "app/window_run.h"
 
 namespace app {
 
@@ -21,7 +21,7 @@ int gameMain(int argc, char** argv) {
     return 0;
   }
   if (options->headless) return runConsole(*options);
-  return client::runGame(*options);
+  return runWindow(*options);
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/commands.h"
 #include "engine/prefs/pref_store.h"
 
 namespace app {
@@ -37,7 +38,8 @@ std::string helpText() {
          "                      and exit (after 60 frames unless --frames says otherwise)\n"
          "  --help              print this help and exit\n"
          "\n"
-         "The console's commands are described in docs/console.md.\n";
+         "Commands (one a line; --headless, or the window with --script; docs/console.md):\n" +
+         commandHelp();
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {

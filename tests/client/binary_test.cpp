@@ -13,8 +13,8 @@
 
 namespace {
 
-int spawn(const std::vector<std::string>& args, const std::string& errFile) {
-  return testing_support::runProgram(args, "", errFile);
+int spawn(const std::vector<std::string>& args, const std::string& errFile, const std::string& outFile = "") {
+  return testing_support::runProgram(args, outFile, errFile);
 }
 
 std::string slurp(const std::filesystem::path& p) { return testing_support::readFile(p); }
@@ -49,6 +49,63 @@ TEST(GameWindow, ACountedRunSavesItsLastFrameAndExits) {
   size_t off = static_cast<size_t>(le32(bmp, 10));
   for (size_t i = off; i + 4 <= bmp.size() && colours.size() < 16; i += 4 * 97) colours.insert(bmp.substr(i, 3));
   EXPECT_GE(colours.size(), 3u);
+}
+
+// The console's commands in the window: answers on standard output, a tap that
+// changes panels, and a screenshot of what the window shows.
+TEST(GameWindow, RunsAConsoleScriptBetweenFrames) {
+  if (!client::displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+  testing_support::TempDir dir;
+  auto out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
+  auto shot = dir.path() / "garage.bmp";
+  auto script = dir.path() / "qa.script";
+  std::ofstream(script) << "scene\n"
+                           "active VehicalSelection\n"
+                           "click PlayBtn\n"
+                           "frames 40\n"
+                           "active VehicalSelection\n"
+                           "screenshot " << shot.string() << "\n"
+                           "quit\n"
+                           "frames 100000\n";
+  ASSERT_EQ(spawn({MA_GAME_BINARY, "--data-dir", (dir.path() / "data").string(), "--script", script.string()}, err,
+                  out),
+            0)
+      << slurp(err);
+  std::string o = slurp(out);
+  const char* want[] = {"scene loaded 0\n", "scene 0\n", "active VehicalSelection 0\n", "active VehicalSelection 1\n"};
+  size_t at = 0;
+  for (const char* w : want) {
+    size_t found = o.find(w, at);
+    EXPECT_NE(found, std::string::npos) << w << " in order in:\n" << o;
+    if (found != std::string::npos) at = found;
+  }
+  std::string bmp = slurp(shot);
+  ASSERT_GT(bmp.size(), 54u);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(le32(bmp, 18), 1280);
+
+  std::ofstream(script) << "scene\njump\nscene\n";
+  EXPECT_EQ(spawn({MA_GAME_BINARY, "--data-dir", (dir.path() / "data").string(), "--script", script.string()}, err,
+                  out),
+            2);
+  EXPECT_NE(slurp(err).find("console error jump: unknown command"), std::string::npos) << slurp(err);
+  EXPECT_EQ(slurp(out).find("scene 0\nscene 0"), std::string::npos);
+}
+
+// The window checks the content tables before its first scene, as the console does.
+TEST(GameWindow, ADamagedContentTableStopsTheStartWithStatusTwo) {
+  testing_support::TempDir dir;
+  auto data = dir.path() / "content";
+  std::filesystem::copy(std::filesystem::path(MA_SOURCE_DIR) / "content" / "data", data);
+  std::ofstream(data / "trucks.json", std::ios::app) << "}";
+  auto err = (dir.path() / "err").string();
+  setenv("MA_CONTENT_DIR", data.c_str(), 1);
+  int rc = spawn({MA_GAME_BINARY, "--data-dir", (dir.path() / "d").string(), "--frames", "2"}, err);
+  unsetenv("MA_CONTENT_DIR");
+  EXPECT_EQ(rc, 2);
+  std::string e = slurp(err);
+  EXPECT_NE(e.find("the content tables are damaged"), std::string::npos) << e;
+  EXPECT_NE(e.find("trucks.json"), std::string::npos) << e;
 }
 
 }  // namespace

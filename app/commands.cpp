@@ -1,0 +1,547 @@
+#include "app/commands.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <cmath>
+#include <functional>
+#include <istream>
+#include <limits>
+#include <optional>
+
+#include "engine/core/body.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphic.h"
+
+namespace app {
+
+using eng::Engine;
+using eng::GameObject;
+
+namespace {
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+// A '#' starts a comment unless it begins an object id (#12) after a blank or a quote.
+std::string withoutComment(const std::string& line) {
+  size_t pos = 0;
+  while ((pos = line.find('#', pos)) != std::string::npos) {
+    bool idStart = pos > 0 && pos + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[pos + 1])) &&
+                   (line[pos - 1] == ' ' || line[pos - 1] == '"' || line[pos - 1] == '\t');
+    if (!idStart) return line.substr(0, pos);
+    ++pos;
+  }
+  return line;
+}
+
+GameObject* object(CommandHost& h, const std::string& path) {
+  if (path.empty()) throw ConsoleError("a PATH is needed");
+  GameObject* o = h.engine().findPath(path);
+  if (!o) throw ConsoleError("no object at " + inQuotes(path));
+  return o;
+}
+
+// Every component of the object at TARGET, or the first active behaviour of type TARGET.
+std::vector<eng::Component*> targetComponents(CommandHost& h, const std::string& target) {
+  std::vector<eng::Component*> comps;
+  if (GameObject* o = h.engine().findPath(target)) {
+    for (auto& c : o->components()) comps.push_back(c.get());
+  } else if (eng::Component* c = h.engine().findComponentByTypeName(target)) {
+    comps.push_back(c);
+  } else {
+    throw ConsoleError("no object or active behaviour type " + inQuotes(target));
+  }
+  return comps;
+}
+
+void answer(CommandHost& h, const std::string& query, const std::string& value) { h.emit(query + " " + value); }
+
+// ---------------------------------------------------------------- running frames
+
+bool runFrames(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.size() != 1) throw ConsoleError("frames takes one count");
+  long n = parseLong(w[0], "the frame count");
+  if (n < 0) throw ConsoleError("the frame count must not be negative");
+  if (n > kMaxFrames) throw ConsoleError("the frame count must be at most " + std::to_string(kMaxFrames));
+  for (long i = 0; i < n; ++i)
+    if (!h.frame()) break;
+  return true;
+}
+
+bool runWait(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.size() != 1) throw ConsoleError("wait takes a number of seconds");
+  const double s = parseFiniteFloat(w[0], "the wait");
+  if (s < 0) throw ConsoleError("the wait must not be negative");
+  if (s > kMaxWaitSeconds) throw ConsoleError("the wait must be at most " + eng::formatNumber(kMaxWaitSeconds) + " s");
+  Engine& e = h.engine();
+  const double end = e.time().unscaledTime + s - 1e-9;
+  while (e.time().unscaledTime < end)
+    if (!h.frame()) break;
+  return true;
+}
+
+bool runLoad(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.size() != 1) throw ConsoleError("load takes a scene index");
+  long n = parseLong(w[0], "the scene index");
+  // An index beyond int is no scene, never another one after a cut.
+  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max() ||
+      !h.engine().hasScene(static_cast<int>(n)))
+    throw ConsoleError("there is no scene " + w[0]);
+  h.engine().loadSceneNow(static_cast<int>(n));
+  return true;
+}
+
+bool runQuit(CommandHost&, CommandArgs& a) {
+  a.none();
+  return false;
+}
+
+bool runScreenshot(CommandHost& h, CommandArgs& a) {
+  std::string file = a.path();
+  if (file.empty()) throw ConsoleError("screenshot takes FILE");
+  h.screenshot(file);
+  return true;
+}
+
+// ---------------------------------------------------------------- acting on the game
+
+bool runClick(CommandHost& h, CommandArgs& a) {
+  std::string path = a.path();
+  GameObject* o = object(h, path);
+  auto* b = o->getComponent<eng::ui::Button>();
+  if (!b) {
+    h.emit("click " + path + " ignored no button");
+    return true;
+  }
+  auto r = b->click();
+  if (!r.ran) h.emit("click " + path + " ignored " + r.reason);
+  return true;
+}
+
+// The handler's argument from the rest of the line, by the kind the handler takes.
+eng::HandlerArg handlerArg(CommandHost& h, const eng::Handler& handler, const std::string& arg) {
+  if (arg.empty()) return {};
+  if (handler.kind == eng::HandlerKind::Object) {
+    GameObject* o = h.engine().findPath(CommandArgs("call", arg).path());
+    if (!o) throw ConsoleError("no object at " + inQuotes(arg));
+    return eng::Ref<GameObject>(o);
+  }
+  if (handler.kind == eng::HandlerKind::Int) return static_cast<int>(parseInt32(arg, "the argument"));
+  return arg;
+}
+
+bool runCall(CommandHost& h, CommandArgs& a) {
+  std::string target = a.word();
+  std::string method = a.word();
+  if (target.empty() || method.empty()) throw ConsoleError("call takes TARGET METHOD [ARG]");
+  const bool isObject = h.engine().findPath(target) != nullptr;
+  eng::Component* comp = nullptr;
+  std::optional<eng::Handler> handler;
+  for (eng::Component* c : targetComponents(h, target))
+    if ((handler = eng::findHandler(c, method))) {
+      comp = c;
+      break;
+    }
+  if (!handler)
+    throw ConsoleError(isObject ? "nothing on " + inQuotes(target) + " publishes " + method
+                                : target + " does not publish " + method);
+  eng::HandlerArg harg = handlerArg(h, *handler, a.rest());
+  Engine::guarded(comp->typeName() + "." + method + " on " + inQuotes(comp->gameObject()->name()),
+                  [&] { eng::callHandler(*handler, harg); });
+  return true;
+}
+
+bool runSend(CommandHost& h, CommandArgs& a) {
+  std::string name = a.word();
+  std::string method = a.word();
+  if (name.empty() || method.empty()) throw ConsoleError("send takes NAME METHOD TEXT");
+  std::string text = a.rest();
+  GameObject* o = h.engine().findAny(name);
+  if (!o) throw ConsoleError("no object named " + inQuotes(name));
+  o->sendMessage(method, text);
+  return true;
+}
+
+bool runAxis(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.empty() || w.size() > 2) throw ConsoleError("axis takes NAME [VALUE]");
+  auto& input = eng::Input::of(h.engine());
+  if (w.size() == 2)
+    input.setAxis(w[0], parseFiniteFloat(w[1], "the axis value"));
+  else
+    answer(h, "axis " + w[0], eng::formatNumber(input.axis(w[0])));
+  return true;
+}
+
+bool runKey(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.size() != 1 || w[0] != "back") throw ConsoleError("the only key is back");
+  eng::Input::of(h.engine()).pressBack();
+  return true;
+}
+
+bool runSetpref(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.size() != 2) throw ConsoleError("setpref takes KEY VALUE");
+  h.prefs().setInt(w[0], parseInt32(w[1], "the value"));
+  return true;
+}
+
+bool runDelpref(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.size() != 1) throw ConsoleError("delpref takes KEY");
+  h.prefs().deleteKey(w[0]);
+  return true;
+}
+
+// PATH and `count` numbers after it (the PATH may hold blanks).
+std::pair<std::string, std::vector<float>> pathAndNumbers(CommandArgs& a, size_t count, const char* usage) {
+  auto w = a.words();
+  if (w.size() < count + 1) throw ConsoleError(usage);
+  std::string path;
+  for (size_t i = 0; i + count < w.size(); ++i) path += (i ? " " : "") + w[i];
+  std::vector<float> v;
+  for (size_t i = w.size() - count; i < w.size(); ++i) v.push_back(parseFiniteFloat(w[i], "a coordinate"));
+  return {CommandArgs(a.command(), path).path(), v};
+}
+
+eng::BodyControl* bodyOf(GameObject* o) {
+  for (auto& c : o->components())
+    if (auto* body = dynamic_cast<eng::BodyControl*>(c.get())) return body;
+  return nullptr;
+}
+
+bool runPlace(CommandHost& h, CommandArgs& a) {
+  auto [path, v] = pathAndNumbers(a, 4, "place takes PATH X Y Z HEADING");
+  GameObject* o = object(h, path);
+  const eng::Vec3 pos(v[0], v[1], v[2]);
+  const eng::Quat q = eng::headingToQuat(v[3]);
+  if (eng::BodyControl* body = bodyOf(o))
+    body->teleport(pos, q);
+  else
+    o->setPositionAndRotation(pos, q);
+  return true;
+}
+
+bool runVelocity(CommandHost& h, CommandArgs& a) {
+  auto [path, v] = pathAndNumbers(a, 3, "velocity takes PATH VX VY VZ");
+  eng::BodyControl* body = bodyOf(object(h, path));
+  if (!body) throw ConsoleError(inQuotes(path) + " has no body");
+  body->setLinearVelocity({v[0], v[1], v[2]});
+  return true;
+}
+
+// ---------------------------------------------------------------- queries
+
+bool runPrefs(CommandHost& h, CommandArgs& a) {
+  a.none();
+  // Keys are written as in the preference file, so a key never breaks its line.
+  for (auto& [k, v] : h.prefs().entries()) h.emit("pref " + eng::PrefStore::escapeKey(k) + " " + std::to_string(v));
+  h.emit("prefs end");
+  return true;
+}
+
+bool runActive(CommandHost& h, CommandArgs& a) {
+  std::string path = a.path();
+  answer(h, "active " + path, object(h, path)->activeInHierarchy() ? "1" : "0");
+  return true;
+}
+
+bool runText(CommandHost& h, CommandArgs& a) {
+  std::string path = a.path();
+  auto* t = object(h, path)->getComponent<eng::ui::Text>();
+  if (!t) throw ConsoleError(inQuotes(path) + " has no text label");
+  answer(h, "text " + path, t->text);
+  return true;
+}
+
+bool runValue(CommandHost& h, CommandArgs& a) {
+  std::string path = a.path();
+  GameObject* o = object(h, path);
+  double v = 0;
+  if (auto* s = o->getComponent<eng::ui::Slider>())
+    v = s->value();
+  else if (auto* i = o->getComponent<eng::ui::Image>())
+    v = i->fillAmount();
+  else
+    throw ConsoleError(inQuotes(path) + " has no slider or image");
+  answer(h, "value " + path, eng::formatNumber(static_cast<float>(v)));
+  return true;
+}
+
+// A button's enabled flag, else the first behaviour's.
+std::optional<bool> enabledFlag(GameObject* o) {
+  if (auto* s = o->getComponent<eng::ui::Selectable>()) return s->interactable;
+  for (auto& c : o->components())
+    if (auto* b = dynamic_cast<eng::Behaviour*>(c.get())) return b->enabled();
+  return std::nullopt;
+}
+
+bool runEnabled(CommandHost& h, CommandArgs& a) {
+  std::string path = a.path();
+  auto on = enabledFlag(object(h, path));
+  if (!on) throw ConsoleError(inQuotes(path) + " has no button or behaviour");
+  answer(h, "enabled " + path, *on ? "1" : "0");
+  return true;
+}
+
+bool runTimescale(CommandHost& h, CommandArgs& a) {
+  a.none();
+  answer(h, "timescale", eng::formatNumber(h.engine().time().timeScale));
+  return true;
+}
+
+bool runScene(CommandHost& h, CommandArgs& a) {
+  a.none();
+  answer(h, "scene", std::to_string(h.engine().currentScene()));
+  return true;
+}
+
+bool runWhere(CommandHost& h, CommandArgs& a) {
+  std::string path = a.path();
+  GameObject* o = object(h, path);
+  eng::Vec3 p = o->position();
+  answer(h, "where " + path,
+         eng::formatNumber(p.x) + " " + eng::formatNumber(p.y) + " " + eng::formatNumber(p.z) + " " +
+             eng::formatNumber(o->heading()));
+  return true;
+}
+
+bool runInspect(CommandHost& h, CommandArgs& a) {
+  std::string target = a.path();
+  auto comps = targetComponents(h, target);
+  std::string line = "inspect " + target;
+  for (auto* c : comps) {
+    eng::Publisher p(eng::Publisher::Mode::ListFields);
+    c->publish(p);
+    if (comps.size() > 1) line += " component=" + c->typeName();
+    for (auto& [k, v] : p.fields()) line += " " + k + "=" + v;
+  }
+  h.emit(line);
+  return true;
+}
+
+bool runTree(CommandHost& h, CommandArgs& a) {
+  std::string path = a.path();
+  std::function<void(GameObject*, int)> walk = [&](GameObject* o, int depth) {
+    h.emit("tree " + std::to_string(depth) + " #" + std::to_string(o->id()) + " " +
+           (o->activeInHierarchy() ? "1" : "0") + " " + o->name());
+    for (auto* c : o->children()) walk(c, depth + 1);
+  };
+  if (path.empty()) {
+    for (auto* r : h.engine().roots()) walk(r, 0);
+  } else {
+    walk(object(h, path), 0);
+  }
+  h.emit("tree end");
+  return true;
+}
+
+// The table. Keep docs/console.md listing the same names (a test checks it).
+const Command kCommands[] = {
+    {"frames", "N", "run N frames of 1/60 s (at most 216000)", runFrames},
+    {"wait", "S", "run frames until S seconds of unscaled time have passed (at most 3600)", runWait},
+    {"load", "N", "load scene N now", runLoad},
+    {"click", "PATH", "tap the button at PATH, if it is active and enabled", runClick},
+    {"call", "TARGET METHOD [ARG]", "run a named handler of an object or of a behaviour type", runCall},
+    {"send", "NAME METHOD TEXT", "deliver a named message with a text argument, as the host does", runSend},
+    {"axis", "NAME [VALUE]", "set a virtual axis, or print it", runAxis},
+    {"key", "back", "press the back key this frame", runKey},
+    {"setpref", "KEY VALUE", "write a saved key", runSetpref},
+    {"delpref", "KEY", "delete a saved key", runDelpref},
+    {"place", "PATH X Y Z HEADING", "put an object (and its body, at rest) at a world position and heading", runPlace},
+    {"velocity", "PATH VX VY VZ", "set the velocity of the object's body", runVelocity},
+    {"screenshot", "FILE", "window only: save what the window shows (.bmp, or .ppm)", runScreenshot},
+    {"quit", "", "end the script", runQuit},
+    {"prefs", "", "print every saved key, then \"prefs end\"", runPrefs},
+    {"active", "PATH", "print 1 when the object is active in the hierarchy, else 0", runActive},
+    {"text", "PATH", "print a label's text", runText},
+    {"value", "PATH", "print a slider's value or an image's fill", runValue},
+    {"enabled", "PATH", "print a button's enabled flag (or the first behaviour's)", runEnabled},
+    {"timescale", "", "print the time scale", runTimescale},
+    {"scene", "", "print the loaded scene's index", runScene},
+    {"where", "PATH", "print the world position and heading", runWhere},
+    {"inspect", "TYPE|PATH", "print the published state fields", runInspect},
+    {"tree", "[PATH]", "print the object tree, then \"tree end\"", runTree},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- arguments
+
+std::string CommandArgs::word() {
+  rest_ = trim(rest_);
+  if (rest_.empty()) return "";
+  std::string w;
+  if (rest_[0] == '"') {
+    size_t end = rest_.find('"', 1);
+    if (end == std::string::npos) throw ConsoleError("unterminated quote");
+    w = rest_.substr(1, end - 1);
+    rest_ = rest_.substr(end + 1);
+  } else {
+    size_t end = rest_.find_first_of(" \t");
+    w = rest_.substr(0, end);
+    rest_ = end == std::string::npos ? "" : rest_.substr(end);
+  }
+  return w;
+}
+
+std::vector<std::string> CommandArgs::words() {
+  std::vector<std::string> out;
+  std::string r = rest_;
+  rest_.clear();
+  size_t i = 0;
+  while (true) {
+    i = r.find_first_not_of(" \t\r", i);
+    if (i == std::string::npos) break;
+    size_t end = r.find_first_of(" \t\r", i);
+    out.push_back(r.substr(i, end == std::string::npos ? std::string::npos : end - i));
+    i = end;
+  }
+  return out;
+}
+
+std::string CommandArgs::path() {
+  std::string r = trim(rest_);
+  rest_.clear();
+  if (r.size() >= 2 && r.front() == '"' && r.back() == '"') r = r.substr(1, r.size() - 2);
+  return r;
+}
+
+std::string CommandArgs::rest() {
+  std::string r = trim(rest_);
+  rest_.clear();
+  return r;
+}
+
+void CommandArgs::none() {
+  if (!trim(rest_).empty()) throw ConsoleError(std::string(command_) + " takes nothing");
+}
+
+namespace {
+// The whole of `s` as a T, or nothing.
+template <class T>
+std::optional<T> parseWhole(const std::string& s) {
+  T v{};
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+}  // namespace
+
+long parseLong(const std::string& s, const char* what) {
+  if (auto v = parseWhole<long>(s)) return *v;
+  throw ConsoleError(std::string(what) + " must be an integer, not " + inQuotes(s));
+}
+
+int32_t parseInt32(const std::string& s, const char* what) {
+  if (auto v = parseWhole<int32_t>(s)) return *v;
+  throw ConsoleError(std::string(what) + " must be a 32-bit integer, not " + inQuotes(s));
+}
+
+float parseFiniteFloat(const std::string& s, const char* what) {
+  // Infinities, NaN and numbers past float's range would put a truck nowhere.
+  auto v = parseWhole<double>(s);
+  if (v && std::isfinite(static_cast<float>(*v))) return static_cast<float>(*v);
+  throw ConsoleError(std::string(what) + " must be a finite number, not " + inQuotes(s));
+}
+
+// ---------------------------------------------------------------- the table
+
+std::span<const Command> commands() { return kCommands; }
+
+const Command* findCommand(std::string_view name) {
+  for (const Command& c : kCommands)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+bool executeCommand(CommandHost& host, const std::string& line) {
+  CommandArgs a("", withoutComment(line));
+  std::string name = a.word();
+  if (name.empty()) return true;
+  const Command* c = findCommand(name);
+  if (!c) throw ConsoleError("unknown command " + inQuotes(name));
+  CommandArgs args(c->name, a.rest());
+  bool go = c->run(host, args);
+  return !host.ended() && go;
+}
+
+std::string commandHelp() {
+  std::string out;
+  for (const Command& c : kCommands) {
+    std::string head = "  " + std::string(c.name) + (c.args.empty() ? "" : " " + std::string(c.args));
+    if (head.size() < 28) head.resize(28, ' ');
+    else head += "\n" + std::string(28, ' ');
+    out += head + std::string(c.help) + "\n";
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- scripts
+
+std::string trimmed(const std::string& line) { return trim(line); }
+
+bool openScript(const std::string& path, std::ifstream& in, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "a folder, not a script";
+    return false;
+  }
+  in.open(path);
+  if (!in) {
+    error = "cannot read the file";
+    return false;
+  }
+  return true;
+}
+
+ScriptReader::Result ScriptReader::next(std::string& line, std::string& error) {
+  line.clear();
+  auto* buf = in_.rdbuf();
+  if (!buf || !in_.good()) {
+    if (in_.bad()) error = "cannot read the script";
+    return in_.bad() ? Result::Error : Result::End;
+  }
+  bool any = false;
+  while (true) {
+    int c;
+    try {
+      c = buf->sbumpc();
+    } catch (const std::exception&) {
+      in_.setstate(std::ios::badbit);
+      error = "cannot read the script";
+      return Result::Error;
+    }
+    if (c == std::char_traits<char>::eof()) {
+      in_.setstate(std::ios::eofbit);
+      return any ? Result::Line : Result::End;
+    }
+    any = true;
+    if (c == '\n') return Result::Line;
+    if (c == '\0') {
+      error = "the script holds a NUL byte: not a text file";
+      return Result::Error;
+    }
+    if (line.size() >= kMaxLine) {
+      error = "a line longer than " + std::to_string(kMaxLine) + " bytes";
+      return Result::Error;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#include "app/session.h"
+
+#include "content/arena_tables.h"
+#include "content/bridge_object.h"
+#include "content/menu_data.h"
+#include "content/scenes.h"
+#include "engine/core/engine.h"
+#include "engine/host/open_link.h"
+#include "engine/prefs/pref_store.h"
+#include "gameplay/Autoplay.h"
+#include "hostbridge/run_setup.h"
+
+namespace app {
+
+void checkContentTables() {
+  try {
+    (void)content::loadGarageTable();
+    (void)content::loadMenuSettings();
+    (void)content::loadBridgeSettings();
+    (void)content::loadArenaContent();
+  } catch (const content::ContentError& e) {
+    throw StartError(std::string("the content tables are damaged: ") + e.what());
+  }
+}
+
+Session::Session(const Options& options, Emit emit, const std::function<void(eng::Engine&)>& extraScenes)
+    : options_(options) {
+  checkContentTables();
+  prefs_ = std::make_unique<eng::PrefStore>(prefsFile(options_));
+  engine_ = std::make_unique<eng::Engine>();
+  engine_->setPrefs(prefs_.get());
+  open_ = true;
+  hostbridge::setUpDesktopRun(*engine_, options_.host);
+  gameplay::setAutoplay(options_.autoplay);
+  // Headless runs report links instead of starting a browser.
+  eng::setSystemLinkOpenerEnabled(!options_.headless);
+  linkObserver_ = eng::addOpenLinkObserver([emit = std::move(emit)](const std::string& link) {
+    if (emit) emit("open " + link);
+  });
+  content::registerScenes(*engine_);
+  if (extraScenes) extraScenes(*engine_);
+}
+
+Session::~Session() { close(); }
+
+void Session::loadStartScene() {
+  if (!engine_->hasScene(options_.scene)) throw StartError("there is no scene " + std::to_string(options_.scene));
+  engine_->loadSceneNow(options_.scene);
+}
+
+void Session::close() {
+  if (!open_) return;
+  open_ = false;
+  engine_.reset();
+  eng::removeOpenLinkObserver(linkObserver_);
+  linkObserver_ = 0;
+  eng::setSystemLinkOpenerEnabled(false);
+  gameplay::setAutoplay(false);
+  hostbridge::tearDownDesktopRun();
+  prefs_->flush();
+}
+
+}  // namespace app
