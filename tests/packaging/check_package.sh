@@ -25,7 +25,8 @@ build)
   ;;
 
 contents)
-  for f in usr/bin/monster-arena usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml; do
+  for f in usr/bin/monster-arena usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+    usr/share/doc/monster-arena/copyright; do
     [ -f "$root/$f" ] || fail "missing $f"
   done
   for t in "$src"/content/data/*; do
