@@ -60,8 +60,11 @@ contents)
     [ -n "$pkg" ] || fail "no installed package owns $lib"
     case "$names" in *" $pkg "*) echo "$lib: $pkg" ;; *) fail "$lib comes from $pkg, which the package does not depend on" ;; esac
   done
-  for pkg in libgl1 fonts-dejavu-core fonts-wqy-microhei; do
-    case "$names" in *" $pkg "*) ;; *) fail "no dependency on $pkg" ;; esac
+  # GL is opened through SDL, the fonts by file name: no linked library names
+  # them. Every font package the project installs is one the game draws with.
+  fonts=$(grep -oE '\bfonts-[a-z0-9.+-]+' "$src/scripts/setup.sh" | sort -u)
+  for pkg in libgl1 $fonts; do
+    case "$names" in *" $pkg "*) ;; *) fail "no dependency on $pkg (packaging/CMakeLists.txt)" ;; esac
   done
   case "$names" in *-dev\ *) fail "a build-only package among the dependencies: $depends" ;; esac
   # Nothing in the package points back at the tree it was built from.
