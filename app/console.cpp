@@ -6,6 +6,7 @@
 #include "app/session.h"
 #include "app/transcript.h"
 #include "engine/core/engine.h"
+#include "engine/host/inbox.h"
 #include "engine/prefs/pref_store.h"
 
 namespace app {
@@ -57,7 +58,7 @@ bool Console::ended() {
 }
 
 bool Console::frame() {
-  engine().step(1.f / 60.f);
+  eng::host::stepFrame(engine(), 1.f / 60.f);
   return !ended();
 }
 

@@ -30,7 +30,10 @@ Session::Session(const Options& options, Emit emit, const std::function<void(eng
   engine_ = std::make_unique<eng::Engine>();
   engine_->setPrefs(prefs_.get());
   open_ = true;
-  hostbridge::setUpDesktopRun(*engine_, options_.host);
+  hostbridge::RunSetup host = options_.host;
+  // A phone's run talks to the real host: its activity is named in bridge.json.
+  if (host.javaVm) host.hostActivity = content::loadBridgeSettings().hostActivity;
+  hostbridge::setUpRun(*engine_, host);
   gameplay::setAutoplay(options_.autoplay);
   // Headless runs report links instead of starting a browser.
   eng::setSystemLinkOpenerEnabled(!options_.headless);
@@ -56,7 +59,7 @@ void Session::close() {
   linkObserver_ = 0;
   eng::setSystemLinkOpenerEnabled(false);
   gameplay::setAutoplay(false);
-  hostbridge::tearDownDesktopRun();
+  hostbridge::tearDownRun();
   prefs_->flush();
 }
 

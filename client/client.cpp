@@ -13,6 +13,7 @@
 #include "client/ui_view.h"
 #include "client/world_view.h"
 #include "engine/core/log.h"
+#include "engine/host/inbox.h"
 #include "engine/input/input.h"
 
 namespace client {
@@ -81,7 +82,7 @@ bool Client::pollEvents() {
   bool open = true;
   eng::Vec2 screen = window_->drawableSize();
   eng::Vec2 scale = screen / window_->windowSize();
-  double now = e_.time().unscaledTime;
+  double now = HostOverlay::hostNow(e_);
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_QUIT) open = false;
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
@@ -99,7 +100,8 @@ void Client::step(float dt) {
     return;
   }
   input_->beforeFrame();
-  e_.step(dt);
+  // Under a full-screen advert the host moves on alone; the still game is drawn beneath it.
+  if (!eng::host::stepFrame(e_, dt)) render();
 }
 
 void Client::present() { window_->swap(); }
@@ -111,7 +113,7 @@ void Client::render() {
     renderer_->beginFrame(static_cast<int>(size.x), static_cast<int>(size.y), v.clear);
     drawWorld(e_, *renderer_, v);
     drawCanvases(e_, *renderer_, *text_, size);
-    double now = e_.time().unscaledTime;
+    double now = HostOverlay::hostNow(e_);
     overlay_->update(now);
     overlay_->draw(*renderer_, *text_, size, now);
     if (paused_) {

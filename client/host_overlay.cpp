@@ -5,6 +5,7 @@
 
 #include "client/renderer.h"
 #include "client/text.h"
+#include "engine/core/engine.h"
 #include "hostbridge/run_setup.h"
 
 namespace client {
@@ -45,6 +46,11 @@ void drawLabel(Renderer& r, TextRenderer& t, const std::string& s, float cx, flo
 }
 
 }  // namespace
+
+double HostOverlay::hostNow(const eng::Engine& e) {
+  const eng::host::DesktopHost* h = hostbridge::desktopHost();
+  return h ? h->now() : e.time().unscaledTime;
+}
 
 HostOverlay::Layout HostOverlay::layout(Vec2 screen, double now) const {
   Layout out;

@@ -12,6 +12,10 @@
 #include "engine/core/math.h"
 #include "engine/host/desktop_host.h"
 
+namespace eng {
+class Engine;
+}
+
 namespace client {
 
 class Renderer;
@@ -47,6 +51,10 @@ class HostOverlay {
     std::vector<Control> controls;
     bool fullScreen = false;
   };
+
+  // The simulator's own clock (its adverts and toasts run on it); the engine's
+  // unscaled time without a desktop run.
+  static double hostNow(const eng::Engine& e);
 
   // The simulator's state laid out for a screen; empty without a desktop run.
   Layout layout(eng::Vec2 screen, double now) const;

@@ -45,6 +45,35 @@ hostbridge::TDDataItem eventRow(const json& row, const std::string& file, const 
   return item;
 }
 
+// A Java name: letters, digits, '_' and '$', parts joined by dots.
+bool javaName(const std::string& s, bool dotted) {
+  if (s.empty() || s.front() == '.' || s.back() == '.') return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' ||
+              (c >= '0' && c <= '9' && i > 0 && s[i - 1] != '.') || (dotted && c == '.' && s[i - 1] != '.');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+eng::host::JniHostConfig hostActivity(const json& v, const std::string& file, const std::string& at) {
+  if (!v.is_object()) fail(file, at, "expected an object with \"class\" and \"field\" or \"method\"");
+  eng::host::JniHostConfig c;
+  for (auto& [key, x] : v.items()) {
+    const std::string field = at + "." + key;
+    if (key != "class" && key != "field" && key != "method") fail(file, field, "not a field of the host activity");
+    if (!x.is_string() || !javaName(x.get<std::string>(), key == "class"))
+      fail(file, field, key == "class" ? "expected a Java class name (com.example.Game)" : "expected a Java name");
+    (key == "class" ? c.activityClass : key == "field" ? c.currentActivityField : c.currentActivityMethod) =
+        x.get<std::string>();
+  }
+  if (c.activityClass.empty()) fail(file, at + ".class", "missing");
+  if (c.currentActivityField.empty() == c.currentActivityMethod.empty())
+    fail(file, at, "needs exactly one of \"field\" and \"method\"");
+  return c;
+}
+
 }  // namespace
 
 BridgeSettings parseBridgeSettings(const std::string& text, const std::string& file) {
@@ -67,6 +96,8 @@ BridgeSettings parseBridgeSettings(const std::string& text, const std::string& f
       if (!v.is_array()) fail(file, key, "expected a list of event rows");
       for (size_t i = 0; i < v.size(); ++i)
         s.tdDataItems.push_back(eventRow(v[i], file, key + "[" + std::to_string(i) + "]"));
+    } else if (key == "hostActivity") {
+      s.hostActivity = hostActivity(v, file, key);
     } else {
       fail(file, key, "not a bridge setting");
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/menu_data.h"
+#include "engine/host/jni_channel.h"
 #include "hostbridge/AdsMgr.h"
 
 namespace eng {
@@ -21,6 +22,9 @@ struct BridgeSettings {
   bool isUpdateToQuit = true;
   bool isQuitByPlatform = true;
   std::vector<hostbridge::TDDataItem> tdDataItems;
+  // Where a phone's run finds the host activity: {"class": NAME, "field": NAME}
+  // or {"class": NAME, "method": NAME} (docs/android.md).
+  eng::host::JniHostConfig hostActivity;
 };
 
 BridgeSettings parseBridgeSettings(const std::string& text, const std::string& fileName);

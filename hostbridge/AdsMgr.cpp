@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/host/utf8.h"
 #include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
 
@@ -82,7 +83,7 @@ std::string inspectValue(const TDDataItem& item) {
 }
 
 bool parseCallBackJson(const std::string& text, CallBackJson& out) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json j = nlohmann::json::parse(eng::host::wellFormedUtf8(text), nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded() || !j.is_object()) return false;
   out.type = textField(j, "type");
   out.param = textField(j, "param");
@@ -129,8 +130,9 @@ void AdsMgr::awake() {
 void AdsMgr::start() {
   if (!registered_ || isDemoAPK) return;
   isEditor = false;
-  ac = eng::host::channel();
-  ao = ac && ac->hasActivity() ? ac : nullptr;
+  startedOn_ = eng::host::channel();
+  ac = startedOn_ ? startedOn_->playerClass() : nullptr;
+  ao = ac ? startedOn_->currentActivity(ac) : nullptr;
   auto reported = callActivity("getChannel", {});
   if (!reported) return;
   channel = *reported;
@@ -158,12 +160,15 @@ void AdsMgr::onDestroy() {
 
 std::optional<std::string> AdsMgr::callActivity(const std::string& method, const std::vector<eng::host::Arg>& args) {
   // A channel replaced or removed since start-up is no longer our activity.
-  if (!ao || ao != eng::host::channel()) return std::nullopt;
-  return eng::host::callHost(method, args);
+  if (!ao || startedOn_ != eng::host::channel()) return std::nullopt;
+  return eng::host::callHost(ao, method, args);
 }
 
 void AdsMgr::quitNow() {
   if (engine().hasPrefs()) engine().prefs().flush();
+  // The host's activity ends with the game, as the back key would end it.
+  if (auto* ch = eng::host::channel())
+    if (auto activity = eng::host::findActivity()) ch->finishActivity(activity);
   engine().requestQuit();
 }
 
@@ -196,8 +201,9 @@ void AdsMgr::ShowPrivacyDialog(int32_t type) {
 
 void AdsMgr::RealName() {
   if (!eng::host::runningOnAndroid()) return;
-  // Read afresh: the identity check does not rely on what start-up kept.
-  if (eng::host::hostActivity()) eng::host::callHost("verified", {});
+  // Read afresh, class and activity: the identity check does not rely on what
+  // start-up kept (the host may have made a new activity since).
+  if (auto activity = eng::host::findActivity()) eng::host::callHost(activity, "verified", {});
 }
 
 void AdsMgr::Jump(int32_t type) {
@@ -351,10 +357,13 @@ eng::Routine AdsMgr::CoolDwon() {
 
 // ------------------------------------------------------------------ host reports
 
-void AdsMgr::onAdReady(const std::string& obj) { eng::log::info(obj); }
+// The report as it is logged: bad bytes replaced, the rest unchanged.
+static std::string logged(const std::string& obj) { return eng::host::wellFormedUtf8(obj); }
+
+void AdsMgr::onAdReady(const std::string& obj) { eng::log::info(logged(obj)); }
 
 void AdsMgr::onAdShow(const std::string& obj) {
-  eng::log::info("QXtavix_onAdShow:" + obj);
+  eng::log::info("QXtavix_onAdShow:" + logged(obj));
   CallBackJson rec;
   int32_t key = 0;
   if (!parseCallBackJson(obj, rec) || !parsePlacementKey(rec.param, key)) return;
@@ -364,10 +373,10 @@ void AdsMgr::onAdShow(const std::string& obj) {
   action();
 }
 
-void AdsMgr::onAdClick(const std::string& obj) { eng::log::info("QXtavix_onAdClick:" + obj); }
+void AdsMgr::onAdClick(const std::string& obj) { eng::log::info("QXtavix_onAdClick:" + logged(obj)); }
 
 void AdsMgr::onAdClose(const std::string& obj) {
-  eng::log::info("QXtavix_onAdClose:" + obj);
+  eng::log::info("QXtavix_onAdClose:" + logged(obj));
   CallBackJson rec;
   int32_t key = 0;
   if (!parseCallBackJson(obj, rec) || !parsePlacementKey(rec.param, key)) return;
@@ -381,7 +390,7 @@ void AdsMgr::onAdClose(const std::string& obj) {
 }
 
 void AdsMgr::onAdFailed(const std::string& obj) {
-  eng::log::info("QXtavix_onAdFailed:" + obj);
+  eng::log::info("QXtavix_onAdFailed:" + logged(obj));
   CallBackJson rec;
   if (!parseCallBackJson(obj, rec)) return;
   if (rec.param == num(m_RewardVideoAdParam)) ShowToast("暂无广告资源");
@@ -394,7 +403,7 @@ void AdsMgr::onAdFailed(const std::string& obj) {
 }
 
 void AdsMgr::onAdComplete(const std::string& obj) {
-  eng::log::info("QXtavix_onAdComplete:" + obj);
+  eng::log::info("QXtavix_onAdComplete:" + logged(obj));
   CallBackJson rec;
   if (!parseCallBackJson(obj, rec)) return;
   eng::log::info("QX :" + rec.type);

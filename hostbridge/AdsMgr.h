@@ -107,8 +107,8 @@ class AdsMgr : public eng::Behaviour {
   bool isDemoAPK = false;      // scene setting: the bridge does not talk to the host
   bool isRequestAble = true;   // reward lock
   bool isRunning = false;      // reward cool-down waiting
-  eng::host::HostChannel* ac = nullptr;  // the host side the activity was read from
-  eng::host::HostChannel* ao = nullptr;  // the host activity: target of every host call
+  eng::host::HostRef ac;  // the host's player class the activity was read from
+  eng::host::HostRef ao;  // the host activity: target of every host call
   bool isEditor = true;        // not started
   std::string channel;         // distribution channel reported by the host
   bool isRefreshBanner1 = true;
@@ -194,6 +194,7 @@ class AdsMgr : public eng::Behaviour {
   std::optional<std::string> callActivity(const std::string& method, const std::vector<eng::host::Arg>& args);
   void quitNow();
   bool registered_ = false;
+  eng::host::HostChannel* startedOn_ = nullptr;  // the channel ac and ao come from
 };
 
 }  // namespace hostbridge

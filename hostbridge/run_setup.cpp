@@ -4,35 +4,55 @@
 
 #include "engine/core/engine.h"
 #include "engine/host/desktop_host.h"
+#include "engine/host/inbox.h"
 #include "hostbridge/AdsMgr.h"
 
 namespace hostbridge {
 
 namespace {
-std::unique_ptr<eng::host::DesktopHost> g_host;
+std::unique_ptr<eng::host::HostChannel> g_channel;
+eng::host::DesktopHost* g_desktop = nullptr;
 std::optional<RunSetup> g_setup;
 }  // namespace
 
-void setUpDesktopRun(eng::Engine& e, const RunSetup& setup) {
-  tearDownDesktopRun();
-  eng::host::DesktopHostConfig cfg;
-  cfg.channel = setup.channel.value_or(kDefaultDesktopChannel);
-  cfg.activity = !setup.noHost;
-  cfg.android = !setup.noHost;
-  cfg.autoAds = setup.autoAds;
-  g_host = std::make_unique<eng::host::DesktopHost>(cfg);
-  g_host->attach(e);
-  eng::host::setChannel(g_host.get());
+void setUpRun(eng::Engine& e, const RunSetup& setup) {
+  tearDownRun();
   g_setup = setup;
+  if (setup.javaVm) {
+    g_channel = eng::host::makeJniChannel(setup.javaVm, setup.hostActivity);
+    // The engine owns the listener: it goes with the engine, and a second one
+    // finds the inbox already empty.
+    eng::host::attachInbox(e);
+  } else {
+    eng::host::DesktopHostConfig cfg;
+    cfg.channel = setup.channel.value_or(kDefaultDesktopChannel);
+    cfg.activity = !setup.noHost;
+    cfg.android = !setup.noHost;
+    cfg.autoAds = setup.autoAds;
+    cfg.needsInit = setup.needsInit;
+    cfg.askBeforeQuit = setup.askBeforeQuit;
+    auto host = std::make_unique<eng::host::DesktopHost>(cfg);
+    host->attach(e);
+    g_desktop = host.get();
+    g_channel = std::move(host);
+  }
+  eng::host::setChannel(g_channel.get());
 }
 
-void tearDownDesktopRun() {
-  if (g_host && eng::host::channel() == g_host.get()) eng::host::setChannel(nullptr);
-  g_host.reset();
+void setUpDesktopRun(eng::Engine& e, const RunSetup& setup) {
+  RunSetup desktop = setup;
+  desktop.javaVm = nullptr;
+  setUpRun(e, desktop);
+}
+
+void tearDownRun() {
+  if (g_channel && eng::host::channel() == g_channel.get()) eng::host::setChannel(nullptr);
+  g_desktop = nullptr;
+  g_channel.reset();
   g_setup.reset();
 }
 
-eng::host::DesktopHost* desktopHost() { return g_host.get(); }
+eng::host::DesktopHost* desktopHost() { return g_desktop; }
 
 const RunSetup* currentRunSetup() { return g_setup ? &*g_setup : nullptr; }
 

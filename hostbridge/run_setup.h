@@ -1,13 +1,18 @@
 #pragma once
-// How a desktop run (the game or the console) stands in for the Android host.
+// How a run reaches its host: the Android host through JNI when the platform
+// hands over a Java VM, else the desktop host simulator standing in for it
+// (the game's window and the console).
 #include <optional>
 #include <string>
+
+#include "engine/host/jni_channel.h"
 
 namespace eng {
 class Engine;
 namespace host {
 class DesktopHost;
-}
+class HostChannel;
+}  // namespace host
 }  // namespace eng
 
 namespace hostbridge {
@@ -19,20 +24,30 @@ struct RunSetup {
   bool noHost = false;                 // no host activity at all
   std::optional<bool> demo{};          // overrides the bridge's demo setting
   bool autoAds = false;                // the simulator answers advert requests by itself
+  bool needsInit = false;              // the simulator refuses adverts for slots never initialised
+  bool askBeforeQuit = false;          // the simulator asks "Quit?" before it ends the game
+  // On a phone: the Java VM (a JavaVM*) and where the host's activity is found
+  // (bridge.json, "hostActivity"). With a VM the run talks JNI to the real host.
+  void* javaVm = nullptr;
+  eng::host::JniHostConfig hostActivity{};
 };
 
 // The channel the simulated host reports when the run names none.
 inline constexpr const char* kDefaultDesktopChannel = "desktop";
 
-// Installs the desktop host simulator on the engine and the bridge overrides
-// for this run; call before the first scene is loaded.
+// Installs the run's host channel on the engine (JNI with a Java VM, else the
+// desktop simulator) and the bridge overrides; call before the first scene is
+// loaded. Without a usable JNI channel the run has no host activity.
+void setUpRun(eng::Engine& e, const RunSetup& setup);
+// Installs the desktop host simulator (setUpRun without a Java VM).
 void setUpDesktopRun(eng::Engine& e, const RunSetup& setup);
-// Removes what setUpDesktopRun installed.
-void tearDownDesktopRun();
+// Removes what setUpRun installed.
+void tearDownRun();
+inline void tearDownDesktopRun() { tearDownRun(); }
 
 // The simulator of the current desktop run, nullptr outside one.
 eng::host::DesktopHost* desktopHost();
-// The setup of the current desktop run, nullptr outside one.
+// The setup of the current run, nullptr outside one.
 const RunSetup* currentRunSetup();
 // Applies the run's overrides to a bridge's scene settings (nothing outside a run).
 void applyRunOverrides(AdsMgr& bridge);

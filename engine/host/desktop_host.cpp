@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/publish.h"
+#include "engine/host/inbox.h"
 
 namespace eng::host {
 
@@ -59,6 +60,23 @@ std::string textArg(const std::vector<Arg>& args, size_t i) {
 // Families shown one at a time, over the game, closing by themselves.
 bool fullScreen(AdKind k) { return k == AdKind::Interstitial || k == AdKind::RewardVideo; }
 
+// The slot each initialisation call prepares.
+std::optional<AdKind> initKind(const std::string& m) {
+  if (m == "initWaterFallBannerAd") return AdKind::Banner;
+  if (m == "initWaterFallPatchAd") return AdKind::Patch;
+  if (m == "initWaterFallRewardAd") return AdKind::RewardVideo;
+  if (m == "initWaterFallFloatIconAd") return AdKind::FloatIcon;
+  if (m == "initWaterFallInterstitialAd") return AdKind::Interstitial;
+  return std::nullopt;
+}
+
+// The host's player class and its activities, as the game holds them.
+struct DesktopClass : HostObject {};
+struct DesktopActivity : HostObject {
+  explicit DesktopActivity(int n) : number(n) {}
+  int number;
+};
+
 }  // namespace
 
 const char* adKindName(AdKind kind) {
@@ -75,15 +93,51 @@ const char* adKindName(AdKind kind) {
 std::string HostCall::line() const { return method + " " + argsToJson(args); }
 
 DesktopHost::DesktopHost(DesktopHostConfig config)
-    : config_(std::move(config)), rng_(config_.seed), self_(std::make_shared<DesktopHost*>(this)) {}
+    : config_(std::move(config)),
+      rng_(config_.seed),
+      class_(std::make_shared<DesktopClass>()),
+      activity_(std::make_shared<DesktopActivity>(1)),
+      self_(std::make_shared<DesktopHost*>(this)) {}
 
 DesktopHost::~DesktopHost() {
   if (channel() == this) setChannel(nullptr);
 }
 
-double DesktopHost::now() const {
-  Engine* e = Engine::currentOrNull();
-  return e ? e->time().unscaledTime : 0.0;
+HostRef DesktopHost::playerClass() { return class_; }
+
+HostRef DesktopHost::currentActivity(const HostRef& cls) {
+  if (cls != class_ || !config_.activity) return nullptr;
+  return activity_;
+}
+
+void DesktopHost::replaceActivity() { activity_ = std::make_shared<DesktopActivity>(++activityNumber_); }
+
+void DesktopHost::finishActivity(const HostRef&) { state_.finished = true; }
+
+bool DesktopHost::coversGame() const {
+  if (state_.quitDialog) return true;
+  for (AdKind k : {AdKind::Interstitial, AdKind::RewardVideo})
+    if (auto it = active_.find(k); it != active_.end() && !it->second.empty()) return true;
+  return false;
+}
+
+void DesktopHost::answerQuit(bool yes) {
+  if (!state_.quitDialog) return;
+  state_.quitDialog = false;
+  if (yes) {
+    state_.finished = true;
+    quitPending_ = true;
+  }
+}
+
+std::vector<HostReport> DesktopHost::pending() const {
+  std::lock_guard<std::mutex> lock(pendingMutex_);
+  return pending_;
+}
+
+void DesktopHost::push(HostReport r) {
+  std::lock_guard<std::mutex> lock(pendingMutex_);
+  pending_.push_back(std::move(r));
 }
 
 bool DesktopHost::roll(double share) {
@@ -93,9 +147,15 @@ bool DesktopHost::roll(double share) {
   return static_cast<double>(r) / 4294967296.0 < share;
 }
 
-std::optional<std::string> DesktopHost::call(const std::string& method, const std::vector<Arg>& args) {
-  calls_.push_back(HostCall{method, args});
-  if (method == "getChannel") return config_.channel;
+std::optional<std::string> DesktopHost::call(const HostRef& activity, const std::string& method, const Signature& sig,
+                                             const std::vector<Arg>& args) {
+  auto* act = dynamic_cast<DesktopActivity*>(activity.get());
+  calls_.push_back(HostCall{method, args, sig, act ? act->number : 0});
+  if (method == "getChannel") return sig.result == ResultType::Text ? std::optional(config_.channel) : std::nullopt;
+  if (auto slot = initKind(method)) {
+    initialised_.emplace(*slot, intArg(args, 2));
+    return std::nullopt;
+  }
   if (method == "showToast") {
     state_.toasts.push_back(textArg(args, 0));
   } else if (method == "showPrivacyDialog") {
@@ -108,7 +168,11 @@ std::optional<std::string> DesktopHost::call(const std::string& method, const st
     ++state_.verifications;
   } else if (method == "onQuitGame") {
     state_.quitAsked = true;
-    if (config_.autoAds) quitPending_ = true;
+    if (config_.autoAds) {
+      // The host asks the player first where one can answer; then it ends the game.
+      state_.quitDialog = true;
+      if (!config_.askBeforeQuit) answerQuit(true);
+    }
   } else if (const AdMethod* a = adMethod(method)) {
     int32_t param = intArg(args, 0);
     if (a->show) {
@@ -122,23 +186,25 @@ std::optional<std::string> DesktopHost::call(const std::string& method, const st
 }
 
 void DesktopHost::queue(const std::string& callback, AdKind kind, int32_t param, const std::string& msg,
-                        double delay) {
+                        double delay, bool refusal) {
   std::string rec = "{\"type\":" + jsonQuote(adKindName(kind)) + ",\"param\":" + jsonQuote(std::to_string(param)) +
                     ",\"msg\":" + jsonQuote(msg) + "}";
-  pending_.push_back(HostReport{callback, std::move(rec), now() + delay, kind, param});
+  push(HostReport{callback, std::move(rec), now() + delay, kind, param, refusal});
 }
 
 void DesktopHost::answerShow(AdKind kind, int32_t param) {
   auto& active = active_[kind];
-  if (fullScreen(kind) && !active_[AdKind::Interstitial].empty()) {
-    queue("onAdFailed", kind, param, "busy", 0.0);
-    return;
-  }
-  if (fullScreen(kind) && !active_[AdKind::RewardVideo].empty()) {
-    queue("onAdFailed", kind, param, "busy", 0.0);
+  // One full-screen advert at a time, whatever its placement: the refusal
+  // leaves the one showing as it is.
+  if (fullScreen(kind) && (!active_[AdKind::Interstitial].empty() || !active_[AdKind::RewardVideo].empty())) {
+    queue("onAdFailed", kind, param, "busy", 0.0, true);
     return;
   }
   if (active.count(param)) return;  // already up: nothing new to tell
+  if (config_.needsInit && !initialised_.count({kind, param})) {
+    queue("onAdFailed", kind, param, "not initialised", 0.0);
+    return;
+  }
   if (roll(config_.failShare)) {
     queue("onAdFailed", kind, param, "no ad", 0.0);
     return;
@@ -162,9 +228,12 @@ void DesktopHost::answerClose(AdKind kind, int32_t param) {
   auto& active = active_[kind];
   if (!active.erase(param)) return;  // not up: nothing to close
   // A show still waiting to be told is withdrawn with it.
-  std::erase_if(pending_, [&](const HostReport& r) {
-    return r.kind == kind && r.param == param && (r.callback == "onAdShow" || r.callback == "onAdReady");
-  });
+  {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    std::erase_if(pending_, [&](const HostReport& r) {
+      return r.kind == kind && r.param == param && (r.callback == "onAdShow" || r.callback == "onAdReady");
+    });
+  }
   queue("onAdClose", kind, param, "closed", 0.0);
 }
 
@@ -177,15 +246,15 @@ void DesktopHost::report(const std::string& callback, int32_t param, const std::
     if (auto it = lastRequested_.find(param); it != lastRequested_.end()) kind = it->second;
   std::string rec = "{\"type\":" + jsonQuote(type) + ",\"param\":" + jsonQuote(std::to_string(param)) +
                     ",\"msg\":" + jsonQuote(msg) + "}";
-  pending_.push_back(HostReport{callback, std::move(rec), now() + delay, kind, param});
+  push(HostReport{callback, std::move(rec), now() + delay, kind, param});
 }
 
 void DesktopHost::reportRaw(const std::string& callback, const std::string& record, double delay) {
-  pending_.push_back(HostReport{callback, record, now() + delay, std::nullopt, 0});
+  push(HostReport{callback, record, now() + delay, std::nullopt, 0});
 }
 
 void DesktopHost::apply(const HostReport& r) {
-  if (!r.kind) return;
+  if (!r.kind || r.refusal) return;
   if (r.callback == "onAdShow") {
     state_.shown[*r.kind].insert(r.param);
   } else if (r.callback == "onAdClose" || r.callback == "onAdFailed") {
@@ -198,31 +267,38 @@ void DesktopHost::attach(Engine& e) {
   std::weak_ptr<DesktopHost*> self = self_;
   Engine* engine = &e;
   e.addEndOfFrameListener([self, engine] {
-    if (auto s = self.lock()) (*s)->deliverDue(*engine);
+    if (auto s = self.lock()) {
+      (*s)->advance(*engine, engine->time().unscaledDeltaTime);
+      deliverInbox(*engine);
+    }
   });
 }
 
 void DesktopHost::deliverDue(Engine& e) {
+  advance(e, 0.0);
+  deliverInbox(e);
+}
+
+void DesktopHost::advance(Engine& e, double dt) {
+  clock_ += dt;
   if (quitPending_) {
     quitPending_ = false;
     e.requestQuit();
   }
-  const double t = e.time().unscaledTime + 1e-9;
+  const double t = clock_ + 1e-9;
   std::vector<HostReport> due;
-  std::vector<HostReport> later;
-  for (auto& r : pending_) (r.due <= t ? due : later).push_back(std::move(r));
+  {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    std::vector<HostReport> later;
+    for (auto& r : pending_) (r.due <= t ? due : later).push_back(std::move(r));
+    pending_ = std::move(later);
+  }
   // Same due time keeps the order the host queued them in.
   std::stable_sort(due.begin(), due.end(), [](const HostReport& a, const HostReport& b) { return a.due < b.due; });
-  pending_ = std::move(later);
   for (const auto& r : due) {
     apply(r);
     sent_.push_back(r.callback + " " + r.record);
-    GameObject* receiver = e.find(config_.receiver);
-    if (!receiver) {
-      log::warning("host report " + r.callback + " dropped: no object \"" + config_.receiver + "\"");
-      continue;
-    }
-    receiver->sendMessage(r.callback, r.record);
+    inbox().post(HostMessage{config_.receiver, r.callback, r.record});
   }
 }
 

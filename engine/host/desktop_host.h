@@ -9,9 +9,12 @@
 //
 // What is "shown" follows the reports the host sent: shown from its onAdShow
 // until its onAdClose (or failure). Tests and the client read it through state().
+// While it has a full-screen advert up by itself (or its quit dialog), it covers
+// the game: the platform loop steps no frame then (inbox.h, stepFrame).
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
@@ -37,11 +40,19 @@ struct DesktopHostConfig {
   double interstitialSeconds = 3.0; // an interstitial closes itself after this
   double rewardSeconds = 5.0;       // a rewarded video runs this long
   std::string receiver = "SDKManager";
+  // Refuse adverts for slots the game never initialised, as the host of a
+  // channel whose slots need initialising does.
+  bool needsInit = false;
+  // "onQuitGame" opens the host's "Quit?" dialog (answerQuit) instead of ending
+  // the game at once; the window sets it, where the player can answer.
+  bool askBeforeQuit = false;
 };
 
 struct HostCall {
   std::string method;
   std::vector<Arg> args;
+  Signature signature;
+  int activity = 0;  // which activity got it: 1, then one more per replaceActivity
   // "method [args as JSON]", the way the console prints a call.
   std::string line() const;
 };
@@ -54,9 +65,10 @@ const char* adKindName(AdKind kind);
 struct HostReport {
   std::string callback;  // onAdShow, onAdClose, ...
   std::string record;    // the JSON text
-  double due = 0.0;      // host time (engine unscaled seconds)
+  double due = 0.0;      // host time (now())
   std::optional<AdKind> kind;  // what it tells about, when known
   int32_t param = 0;
+  bool refusal = false;  // a "busy" refusal: what is showing stays
 };
 
 class DesktopHost : public HostChannel {
@@ -66,16 +78,35 @@ class DesktopHost : public HostChannel {
   DesktopHost(const DesktopHost&) = delete;
   DesktopHost& operator=(const DesktopHost&) = delete;
 
-  bool hasActivity() const override { return config_.activity; }
   bool isAndroidHost() const override { return config_.android; }
-  std::optional<std::string> call(const std::string& method, const std::vector<Arg>& args) override;
+  HostRef playerClass() override;
+  HostRef currentActivity(const HostRef& playerClass) override;
+  std::optional<std::string> call(const HostRef& activity, const std::string& method, const Signature& sig,
+                                  const std::vector<Arg>& args) override;
+  void finishActivity(const HostRef& activity) override;
+  // The host's clock moves on; the reports that fell due go to the inbox.
+  void advance(Engine& e, double dt) override;
+  bool coversGame() const override;
 
-  // Delivers due reports at the end of every frame of this engine. The engine
-  // may outlive the host (the listener then does nothing) or die first.
+  // At the end of every frame of this engine: the clock moves on by the frame's
+  // unscaled time, and the inbox is delivered. The engine may outlive the host
+  // (the listener then does nothing) or die first.
   void attach(Engine& e);
   // Sends every report that was due before this call began; reports queued
   // while they run wait for the next delivery.
   void deliverDue(Engine& e);
+  // The host's own time in seconds: the frames' unscaled time, and the loop's
+  // time while the host covers the game.
+  double now() const { return clock_; }
+
+  // The host makes a new activity object (as Android does when it recreates
+  // the activity); the old one still takes calls made on it.
+  void replaceActivity();
+  int activityNumber() const { return activityNumber_; }
+
+  // The player's answer to the "Quit?" dialog: yes ends the game at the next
+  // turn of the host.
+  void answerQuit(bool yes);
 
   // Queues a report as the host would send it, after `delay` host seconds.
   void report(const std::string& callback, int32_t param, const std::string& type = "", const std::string& msg = "",
@@ -89,7 +120,8 @@ class DesktopHost : public HostChannel {
   std::vector<std::string> callLines() const;
   std::vector<std::string> callMethods() const;
   void clearCalls() { calls_.clear(); }
-  const std::vector<HostReport>& pending() const { return pending_; }
+  // Reports not yet due, in the order queued. Any thread may queue.
+  std::vector<HostReport> pending() const;
   // Every report sent so far, "callback record", in order.
   const std::vector<std::string>& sent() const { return sent_; }
 
@@ -101,28 +133,37 @@ class DesktopHost : public HostChannel {
     std::vector<std::pair<std::string, std::string>> events;  // tdEvent (id, desc)
     int verifications = 0;
     bool quitAsked = false;
+    bool quitDialog = false;  // the host's "Quit?" dialog is open
+    bool finished = false;    // the host was asked to finish its activity
   };
   const State& state() const { return state_; }
   bool shown(AdKind kind, int32_t param) const;
   bool anyShown(AdKind kind) const;
 
  private:
-  double now() const;
   bool roll(double share);
   void answerShow(AdKind kind, int32_t param);
   void answerClose(AdKind kind, int32_t param);
-  void queue(const std::string& callback, AdKind kind, int32_t param, const std::string& msg, double delay);
+  void queue(const std::string& callback, AdKind kind, int32_t param, const std::string& msg, double delay,
+             bool refusal = false);
+  void push(HostReport r);
   void apply(const HostReport& r);
 
   DesktopHostConfig config_;
   std::mt19937 rng_;
   std::vector<HostCall> calls_;
+  mutable std::mutex pendingMutex_;
   std::vector<HostReport> pending_;
   std::vector<std::string> sent_;
   State state_;
   std::map<AdKind, std::set<int32_t>> active_;  // the host's own view, ahead of the reports
   std::map<int32_t, AdKind> lastRequested_;     // kind of the last show call per placement
+  std::set<std::pair<AdKind, int32_t>> initialised_;  // slots the game initialised
   bool quitPending_ = false;
+  double clock_ = 0.0;
+  int activityNumber_ = 1;
+  HostRef class_;
+  HostRef activity_;
   std::shared_ptr<DesktopHost*> self_;  // the listeners' way back; expires with the host
 };
 

@@ -127,7 +127,7 @@ TEST_F(WindowInput, TheAdvertCloseControlReportsToTheHostAndShieldsTheGame) {
 
   // Toasts show for a few seconds of host time, Chinese ones too, even one
   // sent before the first frame.
-  host->call("showToast", {std::string("暂无广告资源")});
+  eng::host::callHost("showToast", {std::string("暂无广告资源")});
   client::Pixels p = frame();
   EXPECT_EQ(client->overlay().visibleToasts(), std::vector<std::string>{"暂无广告资源"});
   int light = 0;
@@ -180,7 +180,7 @@ TEST_F(WindowInput, TheAdvertCloseControlReportsToTheHostAndShieldsTheGame) {
   EXPECT_EQ(sent.back(), R"(onAdClose {"type":"rewardVideo","param":"9","msg":"closed"})");
 
   // The host's privacy dialog is modal until the player dismisses it.
-  host->call("showPrivacyDialog", {int32_t(0)});
+  eng::host::callHost("showPrivacyDialog", {int32_t(0)});
   frame();
   EXPECT_EQ(client->overlay().openDialogs(), std::vector<int32_t>{0});
   int before = clicks;

@@ -148,9 +148,32 @@ TEST_F(CallbacksTest, ReadyAndClickOnlyLogEvenWhenNotJson) {
   hostSends("onAdReady", "not json {");
   hostSends("onAdClick", R"({"param":"16"})");
   hostSends("onAdClick", "\x01\xff");
+  // A byte that is no UTF-8 is logged as U+FFFD: the log stays text.
   EXPECT_EQ(logLines(), (std::vector<std::string>{"info not json {", "info QXtavix_onAdClick:{\"param\":\"16\"}",
-                                                   "info QXtavix_onAdClick:\x01\xff"}));
+                                                   "info QXtavix_onAdClick:\x01\xEF\xBF\xBD"}));
   EXPECT_EQ(runs, 0);
+}
+
+// A record whose texts hold ill-formed UTF-8 (here the modified UTF-8 a Java
+// host hands over for an emoji and a NUL, and a stray byte) still reads: the
+// placement id decides, and the bad bytes are logged as U+FFFD.
+TEST_F(CallbacksTest, IllFormedUtf8InTheTextsDoesNotLoseTheRecord) {
+  AdsMgr& a = begin(Mode::Live);
+  a.RequestRewardVideoAd(counter());
+  log.clear();
+  const std::string emoji = "\xED\xA0\xBD\xED\xB8\x80";  // U+1F600 as a surrogate pair
+  hostSends("onAdComplete", "{\"type\":\"rewardVideo\xff\",\"param\":\"101\",\"msg\":\"ok " + emoji + "\xC0\x80\"}");
+  EXPECT_EQ(runs, 1) << "the coins are granted";
+  const std::string r = "\xEF\xBF\xBD";
+  const std::string six = r + r + r + r + r + r;
+  EXPECT_TRUE(log.contains("QX :rewardVideo" + r));
+  EXPECT_TRUE(log.contains("QX :ok " + six + r + r)) << "each maximal bad part is one U+FFFD";
+  EXPECT_TRUE(log.containsSubstring("QXtavix_onAdComplete:{\"type\":\"rewardVideo" + r + "\",\"param\":\"101\""));
+  // Bad bytes in the id itself leave no key: nothing runs.
+  hostSends("onAdClose", "{\"param\":\"1\xff6\"}");
+  a.RequestNativeInterstitialAd(counter());
+  hostSends("onAdClose", "{\"param\":\"16\xff\"}");
+  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(CallbacksTest, RecordsThatDoNotReadStopAfterTheFirstLine) {

@@ -231,7 +231,7 @@ TEST_F(DesktopHostTest, NoActivityAndAMissingReceiver) {
   eng::host::setChannel(host.get());
   host->attach(e());
   EXPECT_FALSE(eng::host::hostActivityExists());
-  EXPECT_EQ(eng::host::hostActivity(), nullptr);
+  EXPECT_EQ(eng::host::findActivity(), nullptr);
   EXPECT_FALSE(eng::host::runningOnAndroid());
   host->report("onAdShow", 16);
   frames(1);
