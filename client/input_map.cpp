@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+
+#include <glm/trigonometric.hpp>
 #include <utility>
 
 #include "client/host_overlay.h"
@@ -34,6 +36,24 @@ InputMapper::InputMapper(eng::Engine& e) : e_(e) {}
 
 InputMapper::~InputMapper() {
   if (pad_) SDL_GameControllerClose(pad_);
+  if (sensor_) SDL_SensorClose(sensor_);
+  if (sensorSubsystem_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+}
+
+int InputMapper::pointerFor(int64_t finger, bool create) {
+  auto it = fingers_.find(finger);
+  if (it != fingers_.end()) return it->second;
+  if (!create) return -1;
+  // The smallest id no finger holds, so ids stay small and are reused.
+  auto taken = [&](int k) {
+    for (auto& [f, p] : fingers_)
+      if (p == k) return true;
+    return false;
+  };
+  int id = 1;
+  while (taken(id)) ++id;
+  fingers_[finger] = id;
+  return id;
 }
 
 void InputMapper::boost(bool on) {
@@ -47,20 +67,44 @@ void InputMapper::handle(const SDL_Event& ev, eng::Vec2 scale, eng::Vec2 screen,
   switch (ev.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (ev.button.button != SDL_BUTTON_LEFT) break;
+      // A touch also arrives as a mouse event; the finger events carry it.
+      if (ev.button.button != SDL_BUTTON_LEFT || ev.button.which == SDL_TOUCH_MOUSEID) break;
       eng::Vec2 p(ev.button.x * scale.x, ev.button.y * scale.y);
       if (ev.type == SDL_MOUSEBUTTONDOWN) {
-        if (!overlay.pointerDown(p, screen, now)) in.pointerDown(p);
+        if (!overlay.pointerDown(p, screen, now)) in.pointerDown(0, p);
       } else {
         overlay.pointerUp(p, screen, now);
         // The game hears the release of every press it heard, and of no other.
-        if (in.pointerHeld()) in.pointerUp(p);
+        in.pointerUp(0, p);
       }
       break;
     }
     case SDL_MOUSEMOTION:
-      in.pointerMove(eng::Vec2(ev.motion.x * scale.x, ev.motion.y * scale.y));
+      if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      in.pointerMove(0, eng::Vec2(ev.motion.x * scale.x, ev.motion.y * scale.y));
       break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse, already pointer 0
+      // Finger positions are fractions of the window.
+      eng::Vec2 p(ev.tfinger.x * screen.x, ev.tfinger.y * screen.y);
+      int id = pointerFor(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
+      if (id < 0) break;
+      if (ev.type == SDL_FINGERDOWN) {
+        if (overlay.pointerDown(p, screen, now))
+          overlayFingers_.insert(id);
+        else
+          in.pointerDown(id, p);
+      } else if (ev.type == SDL_FINGERMOTION) {
+        in.pointerMove(id, p);
+      } else {
+        if (overlayFingers_.erase(id)) overlay.pointerUp(p, screen, now);
+        in.pointerUp(id, p);
+        fingers_.erase(ev.tfinger.fingerId);
+      }
+      break;
+    }
     case SDL_KEYDOWN: {
       SDL_Keycode k = ev.key.keysym.sym;
       if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
@@ -132,7 +176,53 @@ void InputMapper::releaseAll() {
   held_.clear();
   boostKey_ = boostPad_ = false;
   boost(false);
-  if (in.pointerHeld()) in.pointerUp(in.pointerPosition());
+  for (int id : in.heldPointers()) in.pointerUp(id, in.pointerPosition(id));
+  fingers_.clear();
+  overlayFingers_.clear();
+}
+
+void InputMapper::tilt() {
+  eng::Input& in = eng::Input::of(e_);
+  if (!sensorTried_) {
+    sensorTried_ = true;
+    sensorSubsystem_ = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
+    for (int i = 0; sensorSubsystem_ && i < SDL_NumSensors() && !sensor_; ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) sensor_ = SDL_SensorOpen(i);
+    if (sensor_) eng::log::info(std::string("tilt: accelerometer ") + SDL_SensorGetName(sensor_));
+  }
+  float lean = 0.f;
+  if (sensor_) {
+    SDL_SensorUpdate();
+    float g[3] = {0.f, 0.f, 0.f};
+    if (SDL_SensorGetData(sensor_, g, 3) != 0) return;
+    // Gravity along the screen's horizontal, in the way the screen is turned:
+    // held sideways, leaning the phone like a wheel moves it along the device's y.
+    float across = g[0];
+    switch (SDL_GetDisplayOrientation(0)) {
+      case SDL_ORIENTATION_LANDSCAPE:
+        across = g[1];
+        break;
+      case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+        across = -g[1];
+        break;
+      case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+        across = g[0];
+        break;
+      default:
+        across = -g[0];
+        break;
+    }
+    float degrees = glm::degrees(std::asin(std::clamp(across / SDL_STANDARD_GRAVITY, -1.f, 1.f)));
+    lean = std::clamp(degrees / kTiltFullLean, -1.f, 1.f);
+  } else {
+    if (!tiltNoted_) {
+      tiltNoted_ = true;
+      eng::log::info("tilt: no accelerometer on this device; the mouse's horizontal position stands in for the tilt");
+    }
+    float w = std::max(1.f, in.screenSize().x);
+    lean = std::clamp(in.pointerPosition(0).x / w * 2.f - 1.f, -1.f, 1.f);
+  }
+  in.setAxis("Tilt", lean);
 }
 
 eng::TruckController* InputMapper::drivenTruck() {
@@ -145,6 +235,7 @@ eng::TruckController* InputMapper::drivenTruck() {
 }
 
 void InputMapper::beforeFrame() {
+  if (eng::TruckController::touchMode() == eng::TouchMode::Tilt) tilt();
   auto down = [&](SDL_Keycode a, SDL_Keycode b) { return held_.count(a) || held_.count(b) ? 1.f : 0.f; };
   float forward = std::max(down(SDLK_UP, SDLK_w), std::max(0.f, padAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
   float backward = std::max(down(SDLK_DOWN, SDLK_s), std::max(0.f, padAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));

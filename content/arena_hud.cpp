@@ -1,9 +1,15 @@
 #include "content/arena_hud.h"
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+
+#include <glm/geometric.hpp>
 
 #include "content/scene_builder.h"
 #include "engine/ui/ui.h"
+#include "engine/vehicle/mobile_controls.h"
+#include "engine/vehicle/steering_wheel.h"
 #include "engine/vehicle/throttle_pedal.h"
 #include "gameplay/CollisionManager.h"
 #include "gameplay/DriveInputHelper.h"
@@ -35,13 +41,17 @@ ui::Slider* bar(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos
   return s;
 }
 
-// A hidden panel with its title.
+// A hidden panel with its title. The panel's object is a shade over the whole
+// screen, so a tap beside the panel's frame reaches neither the pause button nor
+// the driving controls under it; the frame and everything on it sit in the middle.
 GameObject* panel(GameObject* parent, const std::string& name, const std::string& title, Vec2 size) {
-  ui::Image* p = ui::makeImage(parent, name, size, {}, ui::rgba255(10, 10, 30, 220));
+  ui::Image* shade = ui::makeImage(parent, name, {0.f, 0.f}, {}, ui::rgba255(0, 0, 0, 110));
+  ui::stretch(shade->gameObject()->getComponent<ui::RectElement>());
+  ui::makeImage(shade->gameObject(), "Frame", size, {}, ui::rgba255(10, 10, 30, 220));
   if (!title.empty())
-    ui::makeText(p->gameObject(), "Title", title, {size.x - 40.f, 60.f}, 40, {0.f, size.y * 0.5f - 50.f});
-  p->gameObject()->setActive(false);
-  return p->gameObject();
+    ui::makeText(shade->gameObject(), "Title", title, {size.x - 40.f, 60.f}, 40, {0.f, size.y * 0.5f - 50.f});
+  shade->gameObject()->setActive(false);
+  return shade->gameObject();
 }
 
 void buildHealthAndClock(GameObject* hud, gameplay::GamePlayController* gc, const ArenaTables& t) {
@@ -53,23 +63,92 @@ void buildHealthAndClock(GameObject* hud, gameplay::GamePlayController* gc, cons
   gc->gameTimeText = ui::makeText(hud, "gameTimeText", "00.0", {200.f, 50.f}, 36, {0.f, 320.f});
 }
 
-// Pause, nitro with its gauge, and the throttle, shown together while the player drives.
+// A press-and-hold control of the HUD: a large translucent pad with a label,
+// whose pedal value rises while a finger holds it.
+eng::ThrottlePedal* holdPad(GameObject* parent, const std::string& name, const std::string& label,
+                            const std::string& sprite, Vec2 size, Vec2 pos, ui::Color colour, float sensitivity) {
+  GameObject* o = ui::makeImage(parent, name, size, sprite, colour, pos)->gameObject();
+  ui::Text* t = ui::makeText(o, "Text", label, size, 34);
+  t->setColor(ui::kBlack);
+  t->raycastTarget = false;
+  auto* pedal = o->addComponent<eng::ThrottlePedal>();
+  pedal->sensitivity = sensitivity;
+  auto* area = o->addComponent<ui::PointerEvents>();
+  area->onDown.add(eng::bindHandler(eng::Ref<GameObject>(o), "Press"));
+  area->onUp.add(eng::bindHandler(eng::Ref<GameObject>(o), "Release"));
+  return pedal;
+}
+
+// Colours of the driving controls: see-through, so the arena shows behind them.
+const ui::Color kPadGrey = ui::rgba255(235, 235, 235, 120);
+const ui::Color kPadGas = ui::rgba255(70, 200, 100, 170);
+const ui::Color kPadBrake = ui::rgba255(225, 75, 60, 170);
+const ui::Color kPadNitro = ui::rgba255(40, 150, 255, 180);
+
+// The steering of each touch-control mode, at the left edge; only the chosen
+// mode's set is shown (MobileControls switches them).
+void buildSteering(GameObject* ctrls, eng::MobileControls* mc) {
+  GameObject* buttons = ui::stretch(ui::makeElement(ctrls, "ButtonsControls"))->gameObject();
+  mc->buttonsSet = buttons;
+  mc->steerLeft = holdPad(buttons, "leftButton", "\u25C0", "hud_left", {150.f, 190.f}, {-545.f, -245.f}, kPadGrey, 6.f);
+  mc->steerRight = holdPad(buttons, "rightButton", "\u25B6", "hud_right", {150.f, 190.f}, {-375.f, -245.f}, kPadGrey, 6.f);
+
+  GameObject* wheelSet = ui::stretch(ui::makeElement(ctrls, "WheelControls"))->gameObject();
+  mc->wheelSet = wheelSet;
+  // The rim and spokes turn with the wheel; the marker on top shows how far.
+  GameObject* wheel = ui::makeImage(wheelSet, "steeringWheel", {290.f, 290.f}, "hud_wheel",
+                                    ui::rgba255(30, 30, 30, 110), {-465.f, -200.f})->gameObject();
+  for (auto [name, size, pos] : {std::tuple{"RimTop", Vec2(290.f, 22.f), Vec2(0.f, 134.f)},
+                                 std::tuple{"RimBottom", Vec2(290.f, 22.f), Vec2(0.f, -134.f)},
+                                 std::tuple{"RimLeft", Vec2(22.f, 290.f), Vec2(-134.f, 0.f)},
+                                 std::tuple{"RimRight", Vec2(22.f, 290.f), Vec2(134.f, 0.f)},
+                                 std::tuple{"Spoke", Vec2(270.f, 26.f), Vec2(0.f, 0.f)},
+                                 std::tuple{"Column", Vec2(26.f, 140.f), Vec2(0.f, -70.f)}}) {
+    ui::makeImage(wheel, name, size, {}, ui::rgba255(235, 235, 235, 170), pos)->raycastTarget = false;
+  }
+  ui::makeImage(wheel, "TopMark", {40.f, 30.f}, {}, ui::rgba255(255, 200, 40, 230), {0.f, 134.f})->raycastTarget = false;
+  mc->wheel = wheel->addComponent<eng::SteeringWheel>();
+
+  // Tilt has nothing to hold: a gauge shows how far the phone leans.
+  GameObject* tiltSet = ui::stretch(ui::makeElement(ctrls, "TiltControls"))->gameObject();
+  mc->tiltSet = tiltSet;
+  ui::Image* gauge = ui::makeImage(tiltSet, "tiltGauge", {300.f, 26.f}, "hud_tilt", ui::rgba255(30, 30, 30, 140),
+                                   {-465.f, -300.f});
+  gauge->raycastTarget = false;
+  ui::makeImage(gauge->gameObject(), "Centre", {4.f, 26.f}, {}, ui::rgba255(235, 235, 235, 200))->raycastTarget = false;
+  ui::Image* needle = ui::makeImage(gauge->gameObject(), "Needle", {18.f, 40.f}, {}, ui::rgba255(255, 200, 40, 230));
+  needle->raycastTarget = false;
+  mc->tiltNeedle = needle->gameObject();
+  mc->tiltNeedleTravel = 141.f;
+  ui::makeText(tiltSet, "Hint", "TILT TO STEER", {300.f, 40.f}, 26, {-465.f, -260.f})->raycastTarget = false;
+}
+
+// Pause, the pedals and nitro with its gauge at the right edge, and each mode's
+// steering at the left, shown together while the player drives. Nothing covers
+// the middle of the view.
 void buildPlayControls(SceneBuilder& b, GameObject* hud, gameplay::GamePlayController* gc) {
   GameObject* ctl = gc->gameObject();
   GameObject* ctrls = ui::stretch(ui::makeElement(hud, "gamePlayBtn"))->gameObject();
   gc->gamePlayBtn = ctrls;
+  auto* mc = ctrls->addComponent<eng::MobileControls>();
   b.button(ctrls, "PauseButton", "II", {580.f, 310.f}, {80.f, 80.f}, ctl, "OnClickPause");
-  ui::Button* nos = ui::makeButton(ctrls, "nosButton", {140.f, 140.f}, "NITRO", {}, {540.f, -230.f});
+
+  // Nitro is a button that is also held: the press area drives the boost.
+  ui::Button* nos = ui::makeButton(ctrls, "nosButton", {150.f, 150.f}, "NITRO", "hud_nitro", {545.f, -50.f});
+  nos->gameObject()->getComponent<ui::Image>()->setColor(kPadNitro);
   auto* press = nos->gameObject()->addComponent<ui::PointerEvents>();
   press->onDown.add(eng::bindHandler(eng::Ref<GameObject>(ctl), "OnNosDown"));
   press->onUp.add(eng::bindHandler(eng::Ref<GameObject>(ctl), "OnNosUp"));
   gc->nosButton = nos;
-  ui::Image* gauge = ui::makeImage(ctrls, "fillImage", {140.f, 18.f}, {}, ui::rgba255(40, 160, 255), {540.f, -130.f});
+  ui::Image* gauge = ui::makeImage(ctrls, "fillImage", {150.f, 16.f}, {}, ui::rgba255(40, 160, 255), {545.f, 45.f});
   gauge->type = ui::ImageType::Filled;
   gauge->fillMethod = ui::FillMethod::Horizontal;
+  gauge->raycastTarget = false;
   gc->fillImage = gauge;
+
   // The throttle button: its press and release reach the truck's pedal through the relay.
-  ui::Button* gas = ui::makeButton(ctrls, "gasButton", {140.f, 140.f}, "GAS", {}, {380.f, -230.f});
+  ui::Button* gas = ui::makeButton(ctrls, "gasButton", {150.f, 200.f}, "GAS", "hud_gas", {545.f, -245.f});
+  gas->gameObject()->getComponent<ui::Image>()->setColor(kPadGas);
   GameObject* gasObj = gas->gameObject();
   auto* relay = gasObj->addComponent<gameplay::DriveInputHelper>();
   relay->gasBtn = gasObj->addComponent<eng::ThrottlePedal>();
@@ -77,11 +156,18 @@ void buildPlayControls(SceneBuilder& b, GameObject* hud, gameplay::GamePlayContr
   auto* gasPress = gasObj->addComponent<ui::PointerEvents>();
   gasPress->onDown.add(eng::bindHandler(eng::Ref<GameObject>(gasObj), "OnPress"));
   gasPress->onUp.add(eng::bindHandler(eng::Ref<GameObject>(gasObj), "onRelease"));
+  mc->gas = relay->gasBtn.get();
+  // Brakes while rolling forwards, reverses once the truck stands.
+  mc->brake = holdPad(ctrls, "brakeButton", "BRAKE", "hud_brake", {150.f, 150.f}, {375.f, -265.f}, kPadBrake, 3.f);
+
+  buildSteering(ctrls, mc);
 }
 
 // The radar: its face with the group the blips hang from, and the heading arrow
 // (see docs/radar.md). Built before its controller, which takes its parts when it wakes.
-void buildRadar(GameObject* hud, gameplay::GamePlayController* gc) {
+// Its range fits the arena: a rival within half the arena's length shows where it
+// is, one farther off (as far as the arena's diagonal) sits faded on the rim.
+void buildRadar(GameObject* hud, gameplay::GamePlayController* gc, const ArenaTables& t) {
   ui::RectElement* radar = ui::makeElement(hud, "MiniMap", {200.f, 200.f}, {520.f, 170.f});
   ui::Image* face = ui::makeImage(radar->gameObject(), "Face", {200.f, 200.f}, {}, ui::rgba255(0, 40, 0, 160));
   face->gameObject()->addComponent<gameplay::InnerMap>();
@@ -89,7 +175,12 @@ void buildRadar(GameObject* hud, gameplay::GamePlayController* gc) {
   ui::Image* arrow = ui::makeImage(radar->gameObject(), "Arrow", {18.f, 24.f}, {}, ui::rgba255(255, 255, 255));
   arrow->raycastTarget = false;
   arrow->gameObject()->addComponent<gameplay::MapArrow>();
-  gc->MiniMap = radar->gameObject()->addComponent<gameplay::MapCanvasController>();
+  auto* map = radar->gameObject()->addComponent<gameplay::MapCanvasController>();
+  map->radarDistance = std::max(10.f, 0.5f * std::max(t.floorSize.x, t.floorSize.y));
+  map->maxRadarDistance = std::max(map->radarDistance, glm::length(t.floorSize));
+  map->hideOutOfRadius = false;
+  map->useOpacity = true;
+  gc->MiniMap = map;
 }
 
 }  // namespace
@@ -98,7 +189,7 @@ GameObject* buildArenaHud(SceneBuilder& b, gameplay::GamePlayController* gc, con
   GameObject* hud = ui::makeCanvas(b.engine(), "HUD")->gameObject();
   buildHealthAndClock(hud, gc, t);
   buildPlayControls(b, hud, gc);
-  buildRadar(hud, gc);
+  buildRadar(hud, gc, t);
   return hud;
 }
 
@@ -106,7 +197,6 @@ void buildArenaPanels(SceneBuilder& b, gameplay::GamePlayController* gc, GameObj
   GameObject* ctl = gc->gameObject();
 
   // The briefing, closed by its own control with the panel as argument.
-  // Narrow enough to leave the GAS and NITRO buttons in the corner uncovered.
   GameObject* obj = panel(hud, "objPanal", "OBJECTIVE", {600.f, 360.f});
   gc->objPanal = obj;
   gc->objectTxt = ui::makeText(obj, "objectTxt", "", {560.f, 140.f}, 30, {0.f, 15.f});

@@ -18,6 +18,7 @@ void Input::endOfFrame() {
   pressed_.clear();
   released_.clear();
   pointerEvents_.clear();
+  ++epoch_;
 }
 
 float Input::axis(std::string_view name) {
@@ -59,18 +60,61 @@ void Input::pressBack() {
   pressed_.emplace(kBackKey);  // also when the key was held already
 }
 
-void Input::pointerDown(Vec2 screen) {
-  pointer_ = screen;
-  pointerHeld_ = true;
-  pointerEvents_.push_back({PointerEvent::Kind::Down, screen});
+const Input::Pointer* Input::held(int id) const {
+  for (auto& p : pointers_)
+    if (p.id == id && p.down) return &p;
+  return nullptr;
 }
 
-void Input::pointerMove(Vec2 screen) { pointer_ = screen; }
+Input::Pointer& Input::pointer(int id) {
+  for (auto& p : pointers_)
+    if (p.id == id) return p;
+  return pointers_.emplace_back(Pointer{id, Vec2(0.f), false});
+}
 
-void Input::pointerUp(Vec2 screen) {
-  pointer_ = screen;
-  pointerHeld_ = false;
-  pointerEvents_.push_back({PointerEvent::Kind::Up, screen});
+void Input::pointerDown(int id, Vec2 screen) {
+  if (const Pointer* p = held(id)) pointerUp(id, p->position);  // its release was lost
+  // Kept in press order: the last one down goes to the back.
+  Pointer moved = pointer(id);
+  std::erase_if(pointers_, [id](const Pointer& p) { return p.id == id; });
+  moved.position = screen;
+  moved.down = true;
+  pointers_.push_back(moved);
+  pointerEvents_.push_back({PointerEvent::Kind::Down, screen, id});
+}
+
+void Input::pointerMove(int id, Vec2 screen) {
+  Pointer& p = pointer(id);
+  p.position = screen;
+  if (!p.down) return;
+  // A drag is reported once per run of moves: the router only needs where it ended.
+  if (!pointerEvents_.empty() && pointerEvents_.back().kind == PointerEvent::Kind::Move &&
+      pointerEvents_.back().id == id) {
+    pointerEvents_.back().position = screen;
+    return;
+  }
+  pointerEvents_.push_back({PointerEvent::Kind::Move, screen, id});
+}
+
+void Input::pointerUp(int id, Vec2 screen) {
+  Pointer& p = pointer(id);
+  p.position = screen;
+  if (!p.down) return;
+  p.down = false;
+  pointerEvents_.push_back({PointerEvent::Kind::Up, screen, id});
+}
+
+Vec2 Input::pointerPosition(int id) const {
+  for (auto& p : pointers_)
+    if (p.id == id) return p.position;
+  return Vec2(0.f);
+}
+
+std::vector<int> Input::heldPointers() const {
+  std::vector<int> out;
+  for (auto& p : pointers_)
+    if (p.down) out.push_back(p.id);
+  return out;
 }
 
 bool Input::pointerPressed() const {

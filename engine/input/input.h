@@ -1,6 +1,6 @@
 #pragma once
-// Virtual input: named axes, named keys (the back key among them) and one
-// pointer. One Input per engine, created on first use and kept for the engine's
+// Virtual input: named axes, named keys (the back key among them) and the
+// pointers (fingers by id; the mouse is pointer 0). One Input per engine, created on first use and kept for the engine's
 // whole life, so axes and held keys survive scene loads.
 //
 // Game code reaches the current engine's input through the free functions in
@@ -11,6 +11,7 @@
 // press/release reported between frames is visible during the whole next frame;
 // one reported inside a frame is visible for the rest of that frame. Either way
 // it is cleared at the end of that frame (after a pending scene load).
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -26,9 +27,10 @@ namespace eng {
 inline constexpr std::string_view kBackKey = "back";
 
 struct PointerEvent {
-  enum class Kind { Down, Up };
+  enum class Kind { Down, Move, Up };
   Kind kind;
   Vec2 position;  // screen pixels, origin top-left, y down
+  int id = 0;     // which finger; the mouse is 0
 };
 
 class Input : public System {
@@ -54,16 +56,26 @@ class Input : public System {
   void pressBack();
   bool backPressed() const { return keyPressed(kBackKey); }
 
-  // ---- pointer (mouse as touch, one finger)
-  void pointerDown(Vec2 screen);
-  void pointerMove(Vec2 screen);
-  void pointerUp(Vec2 screen);
-  bool pointerHeld() const { return pointerHeld_; }
-  Vec2 pointerPosition() const { return pointer_; }
-  bool pointerPressed() const;   // went down this frame
-  bool pointerReleased() const;  // went up this frame
-  // This frame's presses and releases in the order they came.
+  // ---- pointers: each finger by its id, the mouse as pointer 0.
+  // A press of a pointer already down counts as its release and a new press;
+  // a release or a move of a pointer that is not down only moves it.
+  void pointerDown(int id, Vec2 screen);
+  void pointerMove(int id, Vec2 screen);
+  void pointerUp(int id, Vec2 screen);
+  void pointerDown(Vec2 screen) { pointerDown(0, screen); }
+  void pointerMove(Vec2 screen) { pointerMove(0, screen); }
+  void pointerUp(Vec2 screen) { pointerUp(0, screen); }
+  bool pointerHeld(int id = 0) const { return held(id) != nullptr; }
+  Vec2 pointerPosition(int id = 0) const;
+  // The ids of the pointers down now, in the order they went down.
+  std::vector<int> heldPointers() const;
+  bool pointerPressed() const;   // some pointer went down this frame
+  bool pointerReleased() const;  // some pointer went up this frame
+  // This frame's presses, drags (moves while down; one per pointer in a row)
+  // and releases, in the order they came.
   const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
+  // Counts the ends of frames, so a reader of pointerEvents() knows when the list started afresh.
+  uint64_t pointerEventsEpoch() const { return epoch_; }
 
   // Screen size in pixels (the client sets the window's); headless it is the
   // default canvas resolution, so console positions are canvas units.
@@ -79,9 +91,16 @@ class Input : public System {
   std::set<std::string, std::less<>> held_;
   std::set<std::string, std::less<>> pressed_;
   std::set<std::string, std::less<>> released_;
-  bool pointerHeld_ = false;
-  Vec2 pointer_{0.f};
+  struct Pointer {
+    int id;
+    Vec2 position;
+    bool down;
+  };
+  const Pointer* held(int id) const;
+  Pointer& pointer(int id);
+  std::vector<Pointer> pointers_;  // every pointer seen, in the order it last went down
   std::vector<PointerEvent> pointerEvents_;
+  uint64_t epoch_ = 0;
   Vec2 screenSize_{1280.f, 720.f};
 };
 

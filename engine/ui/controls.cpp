@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect.h"
 
 namespace eng::ui {
 
@@ -40,10 +41,20 @@ void Button::publish(Publisher& p) {
 }
 
 InputResult PointerEvents::press() {
+  Vec2 centre(0.f);
+  if (auto* r = gameObject()->getComponent<RectElement>()) {
+    auto c = r->worldCorners();
+    centre = (c[0] + c[2]) * 0.5f;
+  }
+  return press(centre);
+}
+
+InputResult PointerEvents::press(Vec2 at) {
   InputResult r = reachable(gameObject());
   if (!r) return r;
   if (pressed_) return refused("already pressed");
   pressed_ = true;
+  at_ = at;
   onDown.invoke(where(this, "onDown"));
   return r;
 }
@@ -55,6 +66,12 @@ InputResult PointerEvents::release() {
   return taken();
 }
 
+void PointerEvents::drag(Vec2 at) {
+  if (!pressed_) return;
+  at_ = at;
+  onDrag.invoke(where(this, "onDrag"), at);
+}
+
 void PointerEvents::onDeactivated() {
   if (pressed_) release();
 }
@@ -62,6 +79,7 @@ void PointerEvents::onDeactivated() {
 void PointerEvents::publish(Publisher& p) {
   p.field("pressed", pressed_);
   p.field("onDown", onDown.size());
+  p.field("onDrag", onDrag.size());
   p.field("onUp", onUp.size());
 }
 

@@ -32,23 +32,31 @@ class Button : public Selectable {
   void publish(Publisher& p) override;
 };
 
-// A press/release area (nitro, throttle pedal, boost): onDown when pressed,
-// onUp when released. Deactivating a pressed area releases it, so a hidden
-// pedal never stays held.
+// A press/release area (nitro, throttle pedal, steering wheel): onDown when
+// pressed, onDrag while the pointer that holds it moves, onUp when released.
+// Deactivating a pressed area releases it, so a hidden pedal never stays held.
 class PointerEvents : public Component {
  public:
   Event<> onDown;
+  Event<Vec2> onDrag;  // the pointer's position in canvas units
   Event<> onUp;
   bool pressed() const { return pressed_; }
+  // Where the pointer holding it is (canvas units), last set by the press or a drag.
+  Vec2 pointerPosition() const { return at_; }
   // Press: ignored while inactive or already pressed. Release: ignored while not pressed.
+  // Without a position the press is at the area's centre.
   InputResult press();
+  InputResult press(Vec2 at);
   InputResult release();
+  // A move of the holding pointer; ignored while not pressed.
+  void drag(Vec2 at);
 
   void onDeactivated() override;
   void publish(Publisher& p) override;
 
  private:
   bool pressed_ = false;
+  Vec2 at_{0.f};
 };
 
 class Slider : public Selectable {

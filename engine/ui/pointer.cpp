@@ -32,16 +32,29 @@ PointerRouter& PointerRouter::of(Engine& e) {
   return r;
 }
 
-void PointerRouter::update(float) {
+void PointerRouter::update(float) { routePending(); }
+
+void PointerRouter::routePending() {
   Engine& en = engine_ ? *engine_ : Engine::current();
   Input& in = Input::of(en);
-  // Copied: a click may press keys or report pointer events of its own.
-  auto events = in.pointerEvents();
-  for (auto& ev : events) {
-    if (ev.kind == PointerEvent::Kind::Down)
-      down(ev.position, in.screenSize());
-    else
-      up(ev.position, in.screenSize());
+  if (in.pointerEventsEpoch() != epoch_) {
+    epoch_ = in.pointerEventsEpoch();
+    routed_ = 0;
+  }
+  // By index, copying each event: a control's listener may report pointer events of its own.
+  while (routed_ < in.pointerEvents().size()) {
+    PointerEvent ev = in.pointerEvents()[routed_++];
+    switch (ev.kind) {
+      case PointerEvent::Kind::Down:
+        down(ev.id, ev.position, in.screenSize());
+        break;
+      case PointerEvent::Kind::Move:
+        move(ev.id, ev.position, in.screenSize());
+        break;
+      case PointerEvent::Kind::Up:
+        up(ev.id, ev.position, in.screenSize());
+        break;
+    }
   }
 }
 
@@ -62,38 +75,83 @@ GameObject* PointerRouter::hitTest(Vec2 screen, Vec2 screenSize) const {
   return nullptr;
 }
 
-Component* PointerRouter::controlFor(GameObject* hit) {
+PointerRouter::Target PointerRouter::targetFor(GameObject* hit) {
   for (GameObject* o = hit; o; o = o->parent()) {
-    if (auto* b = o->getComponent<Button>()) return b;
-    if (auto* t = o->getComponent<Toggle>()) return t;
-    if (auto* p = o->getComponent<PointerEvents>()) return p;
+    Target t;
+    t.object = o;
+    t.area = o->getComponent<PointerEvents>();
+    if (auto* b = o->getComponent<Button>())
+      t.tap = b;
+    else if (auto* tg = o->getComponent<Toggle>())
+      t.tap = tg;
+    if (t.area || t.tap) return t;
     if (o->getComponent<Canvas>()) break;
   }
+  return {};
+}
+
+PointerRouter::Held* PointerRouter::held(int id) {
+  for (auto& h : held_)
+    if (h.id == id) return &h;
   return nullptr;
 }
 
-void PointerRouter::down(Vec2 screen, Vec2 screenSize) {
-  pressedControl_ = nullptr;
-  Component* c = controlFor(hitTest(screen, screenSize));
-  if (!c) return;
-  if (auto* area = dynamic_cast<PointerEvents*>(c)) {
-    if (area->press()) pressedArea_ = area;
-    return;
-  }
-  pressedControl_ = c;
+const PointerRouter::Press* PointerRouter::lastPress(int id) const {
+  for (auto& [pid, p] : presses_)
+    if (pid == id) return &p;
+  return nullptr;
 }
 
-void PointerRouter::up(Vec2 screen, Vec2 screenSize) {
-  if (auto* area = pressedArea_.get()) {
-    pressedArea_ = nullptr;
-    area->release();
+GameObject* PointerRouter::heldBy(int id) const {
+  for (auto& h : held_)
+    if (h.id == id) return h.object.get();
+  return nullptr;
+}
+
+namespace {
+Vec2 canvasPoint(const GameObject* o, Vec2 screen, Vec2 screenSize) {
+  const Canvas* c = canvasOf(o);
+  return c ? c->screenToCanvas(screen, screenSize) : Vec2(0.f);
+}
+}  // namespace
+
+void PointerRouter::down(int id, Vec2 screen, Vec2 screenSize) {
+  if (held(id)) up(id, screen, screenSize);  // a press without the release of the last one
+  GameObject* hit = hitTest(screen, screenSize);
+  Target t = targetFor(hit);
+  Press report;
+  report.hit = Ref<GameObject>(hit);
+  report.control = Ref<GameObject>(t.object);
+  if (!t) report.result = InputResult{false, hit ? "no control" : "nothing there"};
+  Held h{id, Ref<GameObject>(t.object), {}, Ref<Component>(t.tap)};
+  if (t.area) {
+    report.result = t.area->press(canvasPoint(t.object, screen, screenSize));
+    if (report.result) h.area = Ref<PointerEvents>(t.area);
+  } else if (t.tap) {
+    report.result = t.tap->canInteract();
   }
-  Component* pressed = pressedControl_.get();
-  pressedControl_ = nullptr;
-  if (!pressed || controlFor(hitTest(screen, screenSize)) != pressed) return;
-  if (auto* b = dynamic_cast<Button*>(pressed))
+  std::erase_if(presses_, [id](const auto& p) { return p.first == id; });
+  presses_.emplace_back(id, std::move(report));
+  if (t) held_.push_back(std::move(h));
+}
+
+void PointerRouter::move(int id, Vec2 screen, Vec2 screenSize) {
+  Held* h = held(id);
+  if (!h) return;
+  if (PointerEvents* area = h->area.get()) area->drag(canvasPoint(area->gameObject(), screen, screenSize));
+}
+
+void PointerRouter::up(int id, Vec2 screen, Vec2 screenSize) {
+  Held* h = held(id);
+  if (!h) return;
+  Held was = std::move(*h);
+  std::erase_if(held_, [id](const Held& x) { return x.id == id; });
+  if (PointerEvents* area = was.area.get()) area->release();
+  Component* tap = was.tap.get();
+  if (!tap || targetFor(hitTest(screen, screenSize)).tap != tap) return;
+  if (auto* b = dynamic_cast<Button*>(tap))
     b->click();
-  else if (auto* t = dynamic_cast<Toggle*>(pressed))
+  else if (auto* t = dynamic_cast<Toggle*>(tap))
     t->click();
 }
 

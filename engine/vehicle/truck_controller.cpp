@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics_internal.h"
+#include "engine/vehicle/mobile_controls.h"
 
 namespace eng {
 
@@ -175,13 +176,20 @@ bool TruckController::ensureVehicle() {
   return true;
 }
 
-ThrottlePedal* TruckController::pedal() {
-  if (ThrottlePedal* p = throttlePedal.get()) return p;
-  if (!usesMobileControls) return nullptr;
+MobileControls* TruckController::mobile() {
+  if (throttlePedal.get() || !usesMobileControls) return nullptr;
+  if (MobileControls* m = mobile_.get()) return m;
   double now = engine().time().fixedTime;
   if (now < nextPedalSearch_) return nullptr;
   nextPedalSearch_ = now + 1.0;
-  throttlePedal = Ref<ThrottlePedal>(engine().findObjectOfType<ThrottlePedal>());
+  mobile_ = Ref<MobileControls>(engine().findObjectOfType<MobileControls>());
+  if (!mobile_.get()) throttlePedal = Ref<ThrottlePedal>(engine().findObjectOfType<ThrottlePedal>());
+  return mobile_.get();
+}
+
+ThrottlePedal* TruckController::pedal() {
+  if (ThrottlePedal* p = throttlePedal.get()) return p;
+  mobile();  // a scene without mobile controls may still have a pedal
   return throttlePedal.get();
 }
 
@@ -229,9 +237,14 @@ void TruckController::fixedUpdate() {
   float thr = 0.f, brk = 0.f, str = 0.f;
   if (control) {
     thr = throttle_;
-    if (ThrottlePedal* p = pedal(); p && p->value() > std::fabs(thr)) thr = p->value();
-    brk = brake_;
     str = steer_;
+    if (MobileControls* m = mobile()) {
+      if (std::fabs(m->throttle()) > std::fabs(thr)) thr = m->throttle();
+      if (std::fabs(m->steer()) > std::fabs(str)) str = m->steer();
+    } else if (ThrottlePedal* p = pedal(); p && p->value() > std::fabs(thr)) {
+      thr = p->value();
+    }
+    brk = brake_;
   }
   applied_ = thr;
 

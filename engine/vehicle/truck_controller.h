@@ -16,6 +16,7 @@
 namespace eng {
 
 class RigidBody;
+class MobileControls;
 
 class TruckController : public Behaviour {
  public:
@@ -72,7 +73,9 @@ class TruckController : public Behaviour {
   // ---- the player's on-screen controls
   // When set, the pedal's value is the throttle whenever it is larger than the throttle input.
   Ref<ThrottlePedal> throttlePedal;
-  // Follows the first live ThrottlePedal of the scene when throttlePedal is not set.
+  // When throttlePedal is not set: follows the scene's MobileControls (throttle
+  // and steer, each where it asks for more than the truck's own input), or the
+  // first live ThrottlePedal of a scene without them.
   bool usesMobileControls = false;
 
   // ---- the run's touch-control mode (the settings panel sets it)
@@ -109,6 +112,7 @@ class TruckController : public Behaviour {
   bool ensureVehicle();
   void dropVehicle();
   ThrottlePedal* pedal();
+  MobileControls* mobile();
   void keepUpright(float dt);
 
   float throttle_ = 0.f, brake_ = 0.f, steer_ = 0.f;
@@ -116,6 +120,7 @@ class TruckController : public Behaviour {
   float steerState_ = 0.f;
   float steerAngle_ = 0.f;
   double nextPedalSearch_ = 0.0;
+  Ref<MobileControls> mobile_;
   float tippedFor_ = 0.f;
   int autoRights_ = 0;
   std::unique_ptr<Vehicle> vehicle_;

@@ -90,6 +90,68 @@ TEST_F(PointerTest, AHeldPedalIsReleasedWhereverThePointerGoesUp) {
   EXPECT_EQ(in.axis("Thruster"), -1.f);
 }
 
+TEST_F(PointerTest, AButtonThatIsAlsoAPressAreaHoldsAndClicks) {
+  auto* area = play->gameObject()->addComponent<PointerEvents>();
+  area->onDown.add([this] { got.push_back("down"); });
+  area->onUp.add([this] { got.push_back("up"); });
+  Input& in = Input::of(e());
+  in.pointerDown(px(0, 100));
+  frames(3);
+  EXPECT_TRUE(area->pressed());
+  EXPECT_EQ(PointerRouter::of(e()).lastPress(0)->control.get(), play->gameObject());
+  in.pointerUp(px(0, 100));
+  frames(1);
+  EXPECT_EQ(got, (std::vector<std::string>{"down", "up", "play"}));
+}
+
+TEST_F(PointerTest, EachPointerKeepsItsOwnPressedControl) {
+  auto* pedal = makeImage(canvas->gameObject(), "Gas", {100, 100}, {}, kWhite, {500, -250})
+                    ->gameObject()
+                    ->addComponent<PointerEvents>();
+  std::vector<Vec2> drags;
+  pedal->onDrag.add([&](Vec2 at) { drags.push_back(at); });
+  Input& in = Input::of(e());
+  in.pointerDown(1, px(500, -250));
+  frames(1);
+  ASSERT_TRUE(pedal->pressed());
+  EXPECT_EQ(pedal->pointerPosition(), Vec2(500, -250));
+  // A second finger taps the button, slides, and a third presses nothing.
+  in.pointerDown(2, px(0, 100));
+  in.pointerMove(1, px(510, -240));
+  in.pointerMove(1, px(520, -230));  // one drag reported per run of moves
+  in.pointerUp(2, px(0, 100));
+  in.pointerDown(3, px(-600, -300));
+  frames(1);
+  EXPECT_EQ(got, std::vector<std::string>{"play"});
+  EXPECT_TRUE(pedal->pressed()) << "the tap of another finger leaves the pedal held";
+  EXPECT_EQ(drags, std::vector<Vec2>{Vec2(520, -230)});
+  EXPECT_EQ(PointerRouter::of(e()).lastPress(3)->result.reason, "nothing there");
+  // Lifting a finger that holds nothing, or one never down, changes nothing.
+  in.pointerUp(3, px(-600, -300));
+  in.pointerUp(7, px(500, -250));
+  frames(1);
+  EXPECT_TRUE(pedal->pressed());
+  in.pointerUp(1, px(0, 0));
+  frames(1);
+  EXPECT_FALSE(pedal->pressed());
+  EXPECT_TRUE(in.heldPointers().empty());
+}
+
+TEST_F(PointerTest, APressWithoutTheLastReleaseLetsGoFirst) {
+  auto* pedal = makeImage(canvas->gameObject(), "Gas", {100, 100}, {}, kWhite, {500, -250})
+                    ->gameObject()
+                    ->addComponent<PointerEvents>();
+  Input& in = Input::of(e());
+  in.pointerDown(1, px(500, -250));
+  frames(1);
+  in.pointerDown(1, px(0, 100));  // its release was lost
+  frames(1);
+  EXPECT_FALSE(pedal->pressed());
+  in.pointerUp(1, px(0, 100));
+  frames(1);
+  EXPECT_EQ(got, std::vector<std::string>{"play"});
+}
+
 TEST_F(PointerTest, TheHigherCanvasAndTheLaterSiblingAreOnTop) {
   auto* lower = makeButton(canvas->gameObject(), "Under", {100, 100}, {}, {}, {-300, 0});
   auto* upper = makeButton(canvas->gameObject(), "Over", {100, 100}, {}, {}, {-300, 0});

@@ -1,0 +1,254 @@
+// Driving the real arena by touch: fingers pressed, held, dragged and lifted
+// through the input and the pointer router, as a phone's touches arrive, and
+// what the player's truck and the boost make of them in each control mode.
+#include <gtest/gtest.h>
+
+#include "engine/ui/ui.h"
+#include "engine/vehicle/vehicle.h"
+#include "gameplay/MonsterTruckhelper.h"
+#include "tests/gameplay/arena_fixture.h"
+
+namespace arena_test {
+namespace {
+
+using eng::GameObject;
+using eng::TouchMode;
+using eng::Vec2;
+
+struct TouchArena : ArenaFixture {
+  ~TouchArena() override { eng::TruckController::setTouchMode(eng::TruckController::kDefaultTouchMode); }
+
+  eng::Input& in() { return eng::Input::of(e()); }
+  // The screen point at the centre of a UI element (plus an offset in canvas units).
+  Vec2 at(const std::string& path, Vec2 offset = Vec2(0.f)) {
+    GameObject* o = obj(path);
+    auto c = o->getComponent<eng::ui::RectElement>()->worldCorners();
+    return eng::ui::canvasOf(o)->canvasToScreen((c[0] + c[2]) * 0.5f + offset, in().screenSize());
+  }
+  void down(int id, const std::string& path, Vec2 offset = Vec2(0.f)) { in().pointerDown(id, at(path, offset)); }
+  void up(int id) { in().pointerUp(id, in().pointerPosition(id)); }
+
+  eng::TruckController& truck() { return *gc().playerCarObj->getComponent<eng::TruckController>(); }
+  eng::MobileControls& controls() { return *obj("gamePlayBtn")->getComponent<eng::MobileControls>(); }
+  bool thrustersRunning() {
+    for (auto& t : gc().playerCarObj->getComponent<gameplay::MonsterTruckhelper>()->thrusters)
+      if (!t->running()) return false;
+    return true;
+  }
+  void drive(TouchMode m) {
+    eng::TruckController::setTouchMode(m);
+    startArena(0);
+    playFromBriefing();
+  }
+};
+
+TEST_F(TouchArena, NitroHeldByOneFingerWhileAnotherSteers) {
+  drive(TouchMode::Buttons);
+  down(1, "gamePlayBtn/nosButton");
+  frames(2);
+  EXPECT_TRUE(gc().NosPressed);
+  EXPECT_EQ(axis("Thruster"), 1.f);
+  down(2, "gamePlayBtn/ButtonsControls/rightButton");
+  seconds(0.5f);
+  EXPECT_TRUE(thrustersRunning());
+  EXPECT_GT(truck().steerAngle(), 10.f) << "the second finger steers right";
+  EXPECT_GT(truck().forwardSpeed(), 1.f) << "the boost pushes the truck";
+
+  up(2);
+  seconds(0.5f);
+  EXPECT_NEAR(truck().steer(), 0.f, 1e-6f);
+  EXPECT_LT(std::fabs(truck().steerAngle()), 1.f) << "lifting the steering finger straightens the wheels";
+  EXPECT_TRUE(gc().NosPressed) << "the nitro finger still holds";
+  EXPECT_TRUE(thrustersRunning());
+
+  up(1);
+  frames(2);
+  EXPECT_FALSE(gc().NosPressed);
+  EXPECT_EQ(axis("Thruster"), -1.f);
+  EXPECT_FALSE(thrustersRunning());
+}
+
+TEST_F(TouchArena, GasHeldWhileNitroIsTapped) {
+  drive(TouchMode::Buttons);
+  GameObject* t = gc().playerCarObj.get();
+  const float z0 = t->position().z;
+  auto* pedal = obj("gamePlayBtn/gasButton")->getComponent<eng::ThrottlePedal>();
+  down(1, "gamePlayBtn/gasButton");
+  seconds(1.f);
+  EXPECT_TRUE(pedal->pressed());
+  EXPECT_GT(truck().throttleApplied(), 0.9f);
+
+  // A tap of NITRO with a second finger: the boost fires for as long as it is down.
+  down(2, "gamePlayBtn/nosButton");
+  frames(1);
+  EXPECT_EQ(axis("Thruster"), 1.f);
+  frames(1);
+  EXPECT_TRUE(thrustersRunning());
+  up(2);
+  frames(2);
+  EXPECT_EQ(axis("Thruster"), -1.f);
+  EXPECT_FALSE(thrustersRunning());
+  EXPECT_TRUE(pedal->pressed()) << "the tap did not let go of GAS";
+  seconds(1.f);
+  EXPECT_GT(t->position().z - z0, 4.f);
+
+  up(1);
+  frames(1);
+  EXPECT_FALSE(pedal->pressed());
+}
+
+TEST_F(TouchArena, BrakeStopsTheTruckThenReverses) {
+  drive(TouchMode::Buttons);
+  down(1, "gamePlayBtn/gasButton");
+  seconds(2.f);
+  up(1);
+  const float rolling = truck().forwardSpeed();
+  ASSERT_GT(rolling, 3.f);
+  down(1, "gamePlayBtn/brakeButton");
+  seconds(1.f);
+  EXPECT_LT(truck().forwardSpeed(), rolling * 0.5f) << "braking first";
+  seconds(3.f);
+  EXPECT_LT(truck().forwardSpeed(), -1.f) << "then backing up";
+  up(1);
+}
+
+// Each mode: its own steering set shown and the others off, its control
+// reaching the truck, the shared pedals working, and a press where another
+// mode's control would be reaching nothing.
+TEST_F(TouchArena, EachModeShowsOnlyItsControlsAndTheyReachTheTruck) {
+  struct Case {
+    TouchMode mode;
+    const char* shown;
+  } cases[] = {{TouchMode::Buttons, "gamePlayBtn/ButtonsControls"},
+               {TouchMode::SteeringWheel, "gamePlayBtn/WheelControls"},
+               {TouchMode::Tilt, "gamePlayBtn/TiltControls"}};
+  const char* sets[] = {"gamePlayBtn/ButtonsControls", "gamePlayBtn/WheelControls", "gamePlayBtn/TiltControls"};
+  for (auto& c : cases) {
+    SCOPED_TRACE(eng::touchModeName(c.mode));
+    in().setAxis("Tilt", 0.f);
+    drive(c.mode);
+    EXPECT_EQ(controls().mode(), c.mode);
+    for (const char* s : sets) EXPECT_EQ(active(s), std::string(s) == c.shown) << s;
+    for (const char* shared : {"gamePlayBtn/gasButton", "gamePlayBtn/brakeButton", "gamePlayBtn/nosButton"})
+      EXPECT_TRUE(active(shared)) << shared;
+
+    // Steer right with this mode's own control, holding GAS with another finger.
+    down(1, "gamePlayBtn/gasButton");
+    switch (c.mode) {
+      case TouchMode::Buttons:
+        down(2, "gamePlayBtn/ButtonsControls/rightButton");
+        break;
+      case TouchMode::SteeringWheel:
+        // Grab the rim at the top and drag it round to the right side: a quarter turn clockwise.
+        down(2, "gamePlayBtn/WheelControls/steeringWheel", {0.f, 120.f});
+        frames(1);
+        in().pointerMove(2, at("gamePlayBtn/WheelControls/steeringWheel", {85.f, 85.f}));
+        frames(1);
+        in().pointerMove(2, at("gamePlayBtn/WheelControls/steeringWheel", {120.f, 0.f}));
+        break;
+      case TouchMode::Tilt:
+        in().setAxis("Tilt", 0.8f);
+        break;
+    }
+    seconds(0.5f);
+    EXPECT_GT(controls().steer(), 0.4f);
+    EXPECT_GT(truck().steerAngle(), 5.f);
+    EXPECT_GT(truck().throttleApplied(), 0.9f);
+    if (c.mode == TouchMode::SteeringWheel) {
+      auto* wheel = obj("gamePlayBtn/WheelControls/steeringWheel")->getComponent<eng::SteeringWheel>();
+      EXPECT_NEAR(wheel->angle(), 90.f, 2.f);
+      EXPECT_NEAR(obj("gamePlayBtn/WheelControls/steeringWheel")->getComponent<eng::ui::RectElement>()->absoluteRotation(),
+                  270.f, 2.f)
+          << "drawn turned clockwise";
+    }
+    up(2);
+    in().setAxis("Tilt", 0.f);
+    seconds(0.5f);
+    EXPECT_EQ(controls().steer(), 0.f) << "let go: the steering springs back";
+    up(1);
+
+    // The other modes' hidden controls take no finger.
+    auto* right = obj("gamePlayBtn/ButtonsControls/rightButton")->getComponent<eng::ThrottlePedal>();
+    auto* wheel = obj("gamePlayBtn/WheelControls/steeringWheel")->getComponent<eng::SteeringWheel>();
+    in().pointerDown(3, at("gamePlayBtn/ButtonsControls/rightButton"));
+    in().pointerDown(4, at("gamePlayBtn/WheelControls/steeringWheel", {0.f, 120.f}));
+    frames(2);
+    EXPECT_EQ(right->pressed(), c.mode == TouchMode::Buttons);
+    EXPECT_EQ(wheel->held(), c.mode == TouchMode::SteeringWheel);
+    if (c.mode == TouchMode::Tilt) EXPECT_EQ(controls().steer(), 0.f);
+    up(3);
+    up(4);
+  }
+}
+
+TEST_F(TouchArena, ChangingTheModeLetsGoOfTheOldSet) {
+  drive(TouchMode::Buttons);
+  down(2, "gamePlayBtn/ButtonsControls/leftButton");
+  seconds(0.5f);
+  EXPECT_LT(controls().steer(), -0.9f);
+  eng::TruckController::setTouchMode(TouchMode::SteeringWheel);
+  frames(2);
+  EXPECT_FALSE(active("gamePlayBtn/ButtonsControls"));
+  EXPECT_FALSE(obj("gamePlayBtn/ButtonsControls/leftButton")->getComponent<eng::ThrottlePedal>()->pressed());
+  EXPECT_EQ(controls().steer(), 0.f);
+  up(2);
+}
+
+TEST_F(TouchArena, PanelsOverTheHudTakeThePointer) {
+  drive(TouchMode::Buttons);
+  const Vec2 pause = at("gamePlayBtn/PauseButton");
+  const Vec2 gas = at("gamePlayBtn/gasButton");
+  auto* pedal = obj("gamePlayBtn/gasButton")->getComponent<eng::ThrottlePedal>();
+
+  // The mission is won: 5 s later the completion panel covers the screen.
+  GamePlayController::EnemyKilled = gc().missionTotalEnemies[gc().tableMission()];
+  seconds(5.2f);
+  ASSERT_TRUE(active("completePanal"));
+  in().pointerDown(1, pause);
+  in().pointerUp(1, pause);
+  in().pointerDown(2, gas);
+  frames(2);
+  EXPECT_FALSE(active("pausePanal")) << "the pause button under the panel is out of reach";
+  EXPECT_EQ(e().time().timeScale, 1.f);
+  EXPECT_FALSE(pedal->pressed());
+  up(2);
+  // The panel's own buttons still work.
+  in().pointerDown(1, at("completePanal/Restart"));
+  in().pointerUp(1, at("completePanal/Restart"));
+  frames(1);
+  EXPECT_TRUE(active("loading")) << "restarting";
+}
+
+TEST_F(TouchArena, ThePausePanelAndTheBriefingShieldTheControlsToo) {
+  eng::TruckController::setTouchMode(TouchMode::Buttons);
+  startArena(0);
+  runUntil(5.0 * (gc().numberofcars + 1) + 0.05);
+  ASSERT_TRUE(active("objPanal"));
+  in().pointerDown(1, at("gamePlayBtn/nosButton"));
+  frames(1);
+  EXPECT_FALSE(gc().NosPressed) << "the briefing covers NITRO";
+  up(1);
+  in().pointerDown(1, at("objPanal/Close"));
+  in().pointerUp(1, at("objPanal/Close"));
+  frames(1);
+  ASSERT_FALSE(active("objPanal"));
+
+  in().pointerDown(1, at("gamePlayBtn/PauseButton"));
+  in().pointerUp(1, at("gamePlayBtn/PauseButton"));
+  frames(1);
+  ASSERT_TRUE(active("pausePanal"));
+  in().pointerDown(1, at("gamePlayBtn/PauseButton"));
+  in().pointerUp(1, at("gamePlayBtn/PauseButton"));
+  in().pointerDown(2, at("gamePlayBtn/ButtonsControls/rightButton"));
+  frames(2);
+  EXPECT_EQ(controls().steer(), 0.f);
+  up(2);
+  in().pointerDown(1, at("pausePanal/Resume"));
+  in().pointerUp(1, at("pausePanal/Resume"));
+  frames(1);
+  EXPECT_FALSE(active("pausePanal"));
+  EXPECT_EQ(e().time().timeScale, 1.f);
+}
+
+}  // namespace
+}  // namespace arena_test
