@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,10 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/rect.h"
 #include "engine/ui/graphic.h"
 
 namespace app {
@@ -118,16 +123,149 @@ bool runScreenshot(CommandHost& h, CommandArgs& a) {
 
 // ---------------------------------------------------------------- acting on the game
 
+// ---------------------------------------------------------------- touches
+// Presses reach the game as a finger's would: through the input and the pointer
+// router, at the centre of the element, so a panel over it takes them.
+
+// "HUD/gamePlayBtn/nosButton": the names from the top of the tree.
+std::string pathOf(const GameObject* o) {
+  std::string p = o->name();
+  for (const GameObject* up = o->parent(); up; up = up->parent()) p = up->name() + "/" + p;
+  return p;
+}
+
+// The screen point at the centre of a UI element.
+eng::Vec2 centreOnScreen(CommandHost& h, GameObject* o, const std::string& path) {
+  auto* r = o->getComponent<eng::ui::RectElement>();
+  const eng::ui::Canvas* c = eng::ui::canvasOf(o);
+  if (!r || !c) throw ConsoleError(inQuotes(path) + " is not on a canvas");
+  auto corners = r->worldCorners();
+  return c->canvasToScreen((corners[0] + corners[2]) * 0.5f, eng::Input::of(h.engine()).screenSize());
+}
+
+// Why a control of the object would not take a press now (empty: it would).
+std::string refusal(GameObject* o) {
+  if (auto* s = o->getComponent<eng::ui::Selectable>()) {
+    auto r = s->canInteract();
+    return r ? "" : r.reason;
+  }
+  if (o->getComponent<eng::ui::PointerEvents>()) {
+    if (!o->activeInHierarchy() || o->destroyed()) return "inactive";
+    if (!eng::ui::groupsAllowInteraction(o)) return "locked by a group";
+    return "";
+  }
+  return "no button";
+}
+
+// What pointer `id`'s last press reached, when it was not `wanted`: "covered by
+// PATH" (another control or a panel took it) or the control's own refusal.
+std::string pressMissed(CommandHost& h, int id, GameObject* wanted) {
+  const auto* p = eng::ui::PointerRouter::of(h.engine()).lastPress(id);
+  if (!p) return "nothing there";
+  GameObject* took = p->control.get();
+  if (took != wanted) {
+    GameObject* over = took ? took : p->hit.get();
+    return over ? "covered by " + pathOf(over) : "nothing there";
+  }
+  return p->result ? "" : p->result.reason;
+}
+
+// A pointer id no finger holds now, for a tap that must not disturb a held one.
+int freePointer(eng::Input& in) {
+  auto held = in.heldPointers();
+  int id = 0;
+  while (std::find(held.begin(), held.end(), id) != held.end()) ++id;
+  return id;
+}
+
+int pointerId(const std::string& s) {
+  long id = parseLong(s, "the pointer id");
+  if (id < 0 || id > 1000) throw ConsoleError("the pointer id must be 0 to 1000");
+  return static_cast<int>(id);
+}
+
 bool runClick(CommandHost& h, CommandArgs& a) {
   std::string path = a.path();
   GameObject* o = object(h, path);
-  auto* b = o->getComponent<eng::ui::Button>();
-  if (!b) {
-    h.emit("click " + path + " ignored no button");
+  if (std::string why = refusal(o); !why.empty()) {
+    h.emit("click " + path + " ignored " + why);
     return true;
   }
-  auto r = b->click();
-  if (!r.ran) h.emit("click " + path + " ignored " + r.reason);
+  eng::Input& in = eng::Input::of(h.engine());
+  auto& router = eng::ui::PointerRouter::of(h.engine());
+  const eng::Vec2 at = centreOnScreen(h, o, path);
+  const int id = freePointer(in);
+  in.pointerDown(id, at);
+  router.routePending();
+  std::string missed = pressMissed(h, id, o);
+  in.pointerUp(id, at);
+  router.routePending();
+  if (!missed.empty()) h.emit("click " + path + " ignored " + missed);
+  return true;
+}
+
+bool runPress(CommandHost& h, CommandArgs& a) {
+  // PATH [ID]: a last word that is a number is the pointer id (paths may hold blanks).
+  std::string rest = a.rest();
+  int id = 0;
+  if (size_t cut = rest.find_last_of(" \t"); cut != std::string::npos) {
+    std::string last = rest.substr(cut + 1);
+    if (!last.empty() && std::all_of(last.begin(), last.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+      id = pointerId(last);
+      rest = rest.substr(0, cut);
+    }
+  }
+  std::string path = CommandArgs("press", rest).path();
+  GameObject* o = object(h, path);
+  if (std::string why = refusal(o); !why.empty()) {
+    h.emit("press " + path + " ignored " + why);
+    return true;
+  }
+  eng::Input::of(h.engine()).pointerDown(id, centreOnScreen(h, o, path));
+  eng::ui::PointerRouter::of(h.engine()).routePending();
+  if (std::string missed = pressMissed(h, id, o); !missed.empty()) h.emit("press " + path + " ignored " + missed);
+  return true;
+}
+
+bool runRelease(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.size() > 1) throw ConsoleError("release takes [ID]");
+  const int id = w.empty() ? 0 : pointerId(w[0]);
+  eng::Input& in = eng::Input::of(h.engine());
+  if (!in.pointerHeld(id)) {
+    h.emit("release " + std::to_string(id) + " ignored not pressed");
+    return true;
+  }
+  in.pointerUp(id, in.pointerPosition(id));
+  eng::ui::PointerRouter::of(h.engine()).routePending();
+  return true;
+}
+
+bool runPointer(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.size() != 4 || (w[0] != "down" && w[0] != "move" && w[0] != "up"))
+    throw ConsoleError("pointer takes down|move|up ID X Y");
+  const int id = pointerId(w[1]);
+  const eng::Vec2 at(parseFiniteFloat(w[2], "X"), parseFiniteFloat(w[3], "Y"));
+  eng::Input& in = eng::Input::of(h.engine());
+  auto& router = eng::ui::PointerRouter::of(h.engine());
+  if (w[0] == "down") {
+    in.pointerDown(id, at);
+    router.routePending();
+    const auto* p = router.lastPress(id);
+    std::string took = "nothing";
+    if (p && p->control.get())
+      took = pathOf(p->control.get());
+    else if (p && p->hit.get())
+      took = "nothing under " + pathOf(p->hit.get());
+    h.emit("pointer " + std::to_string(id) + " took " + took);
+  } else if (w[0] == "move") {
+    in.pointerMove(id, at);
+    router.routePending();
+  } else {
+    in.pointerUp(id, at);
+    router.routePending();
+  }
   return true;
 }
 
@@ -355,7 +493,10 @@ const Command kCommands[] = {
     {"frames", "N", "run N frames of 1/60 s (at most 216000)", runFrames},
     {"wait", "S", "run frames until S seconds of unscaled time have passed (at most 3600)", runWait},
     {"load", "N", "load scene N now", runLoad},
-    {"click", "PATH", "tap the button at PATH, if it is active and enabled", runClick},
+    {"click", "PATH", "tap the control at PATH through the pointer router; says what took the tap when it was not PATH", runClick},
+    {"press", "PATH [ID]", "hold pointer ID (0) down at the centre of the UI element at PATH", runPress},
+    {"release", "[ID]", "let go of pointer ID (0) where it is", runRelease},
+    {"pointer", "down|move|up ID X Y", "send pointer ID to a screen point (pixels from the top left); a press says what took it", runPointer},
     {"call", "TARGET METHOD [ARG]", "run a named handler of an object or of a behaviour type", runCall},
     {"send", "NAME METHOD TEXT", "deliver a named message with a text argument, as the host does", runSend},
     {"axis", "NAME [VALUE]", "set a virtual axis, or print it", runAxis},

@@ -71,14 +71,14 @@ void fixtureScene(eng::Engine& e) {
     hidden->setActive(false);
     panel->setPosition({1.5f, 0.f, -2.f});
     auto* canvas = eng::ui::makeCanvas(en, "HUD");
-    auto* go = eng::ui::makeButton(canvas->gameObject(), "Go", {100, 40}, "Go");
+    auto* go = eng::ui::makeButton(canvas->gameObject(), "Go", {100, 40}, "Go", {}, {-400, 0});
     go->onClick.add(eng::bindHandler(eng::Ref<eng::GameObject>(root), "Hit"));
     auto* off = eng::ui::makeButton(canvas->gameObject(), "Off", {100, 40});
     off->interactable = false;
     auto* gone = eng::ui::makeButton(canvas->gameObject(), "Gone", {100, 40});
     gone->gameObject()->setActive(false);
-    eng::ui::makeText(canvas->gameObject(), "Clock", "09.5");
-    auto* bar = eng::ui::makeImage(canvas->gameObject(), "Gauge", {100, 10});
+    eng::ui::makeText(canvas->gameObject(), "Clock", "09.5", {200, 40}, 24, {0, 200});
+    auto* bar = eng::ui::makeImage(canvas->gameObject(), "Gauge", {100, 10}, {}, eng::ui::kWhite, {0, -200});
     bar->setFillAmount(0.25f);
   });
 }

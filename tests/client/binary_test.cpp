@@ -61,6 +61,7 @@ TEST(GameWindow, RunsAConsoleScriptBetweenFrames) {
   auto script = dir.path() / "qa.script";
   std::ofstream(script) << "scene\n"
                            "active VehicalSelection\n"
+                           "wait 0.3\n"  // the menu's fade takes taps until it is gone
                            "click PlayBtn\n"
                            "frames 40\n"
                            "active VehicalSelection\n"

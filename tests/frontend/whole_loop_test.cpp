@@ -29,12 +29,14 @@ const char* kRam =
 const std::string kScript = std::string(
                                 "frames 1\n"
                                 "prefs\n"
-                                // main menu -> garage -> mission list, truck 0
+                                // main menu -> garage -> mission list, truck 0; each
+                                // tap waits for the fade and the loading overlay to go
+                                "wait 0.3\n"
                                 "click mainmenu/PlayBtn\n"
-                                "wait 0.5\n"
+                                "wait 1.1\n"
                                 "active VehicalSelection\n"
                                 "click VehicalSelection/NextBtn\n"
-                                "wait 0.5\n"
+                                "wait 1.1\n"
                                 "active LevelSelection\n"
                                 "enabled LevelSelection/Panel1/Mission1\n"
                                 "click LevelSelection/Panel1/Mission0\n"
@@ -54,17 +56,19 @@ const std::string kScript = std::string(
                             "active mainmenu\n"
                             "text VehicalSelection/userCoin\n"
                             // a rewarded video for 1000 coins
+                            "wait 1.1\n"
                             "click VehicalSelection/ShopBtn\n"
-                            "frames 1\n"
+                            "wait 1.1\n"
                             "click shopobj/Window/VideoBtn\n"
                             "send SDKManager onAdComplete {\"type\":\"rewardVideo\",\"param\":\"101\",\"msg\":\"\"}\n"
                             "text shopobj/Window/VideoCoinHost/CashEarn\n"
                             "wait 0.6\n"
                             "text shopobj/Window/youhave\n"
                             "click shopobj/Window/CloseBtn\n"
+                            "wait 1.1\n"
                             // the controls and the sound, from the main menu
                             "click VehicalSelection/BackBtn\n"
-                            "wait 0.5\n"
+                            "wait 1.1\n"
                             "click mainmenu/SettingBtn\n"
                             "frames 1\n"
                             "click Setting/Window/TiltBtn\n"

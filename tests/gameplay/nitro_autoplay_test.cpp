@@ -79,11 +79,12 @@ TEST_F(AutoplayTest, PlaysCrowdedMissionsToAnOutcome) {
 TEST(AutoplayScript, WinsMissionZeroFromAFreshStore) {
   app::Options o;
   o.autoplay = true;
-  auto run = testing_support::runConsoleScript("frames 1\n"
+  // Each tap waits for the menu's fade and loading overlay to go, as a player's would.
+  auto run = testing_support::runConsoleScript("wait 0.3\n"
                          "click mainmenu/PlayBtn\n"
-                         "wait 0.5\n"
+                         "wait 1.1\n"
                          "click VehicalSelection/NextBtn\n"
-                         "wait 0.5\n"
+                         "wait 1.1\n"
                          "click LevelSelection/Panel1/Mission0\n"
                          "frames 2\n"
                          "scene\n"

@@ -7,6 +7,7 @@
 #include "engine/vehicle/vehicle.h"
 #include "gameplay/MonsterTruckhelper.h"
 #include "tests/gameplay/arena_fixture.h"
+#include "tests/support/console_run.h"
 
 namespace arena_test {
 namespace {
@@ -252,3 +253,59 @@ TEST_F(TouchArena, ThePausePanelAndTheBriefingShieldTheControlsToo) {
 
 }  // namespace
 }  // namespace arena_test
+
+namespace script_test {
+
+// The script's touches: a finger held on NITRO while another holds GAS, one
+// lifted, a click that a panel takes, and presses that cannot be made.
+TEST(TouchScript, PressReleasePointerAndAnHonestClick) {
+  app::Options o;
+  o.scene = 1;
+  auto run = testing_support::runConsoleScript("setpref MS 0\n"
+                                               "load 1\n"
+                                               "press gamePlayBtn/nosButton 1\n"  // the briefing is not up yet
+                                               "release 1\n"
+                                               "wait 10.1\n"
+                                               "press gamePlayBtn/nosButton 1\n"  // under the briefing
+                                               "click objPanal/Close\n"
+                                               "press gamePlayBtn/gasButton 2\n"
+                                               "press gamePlayBtn/nosButton 1\n"
+                                               "frames 30\n"
+                                               "axis Thruster\n"
+                                               "inspect gamePlayBtn/gasButton\n"
+                                               "release 1\n"
+                                               "axis Thruster\n"
+                                               "release 1\n"
+                                               "pointer down 3 1220 40\n"  // the pause button, top right
+                                               "pointer up 3 1220 40\n"
+                                               "active pausePanal\n"
+                                               "click pausePanal/Resume\n"
+                                               "pointer down 4 640 360\n"  // the middle of the view
+                                               "pointer up 4 640 360\n"
+                                               "click gamePlayBtn/ButtonsControls/leftButton\n"
+                                               "click gamePlayBtn/WheelControls/steeringWheel\n"
+                                               "click completePanal/Next\n",
+                                               o);
+  ASSERT_EQ(run.status, 0) << run.err;
+  auto has = [&](const std::string& l) { return run.has(l); };
+  std::string transcript;
+  for (auto& l : run.lines) transcript += l + "\n";
+  SCOPED_TRACE(transcript);
+  EXPECT_TRUE(has("press gamePlayBtn/nosButton ignored covered by HUD/loading"));
+  EXPECT_TRUE(has("press gamePlayBtn/nosButton ignored covered by HUD/objPanal"));
+  EXPECT_TRUE(has("axis Thruster 1"));
+  EXPECT_TRUE(has("axis Thruster -1"));
+  EXPECT_TRUE(has("release 1 ignored not pressed"));
+  EXPECT_NE(transcript.find("inspect gamePlayBtn/gasButton"), std::string::npos);
+  EXPECT_NE(transcript.find("pressed=true"), std::string::npos) << "GAS still held by pointer 2";
+  EXPECT_TRUE(has("pointer 3 took HUD/gamePlayBtn/PauseButton"));
+  EXPECT_TRUE(has("active pausePanal 1"));
+  EXPECT_TRUE(has("pointer 4 took nothing"));
+  EXPECT_FALSE(has("click pausePanal/Resume ignored")) << "the panel's own button takes the tap";
+  EXPECT_EQ(run.at("click gamePlayBtn/ButtonsControls/leftButton ignored inactive"), run.lines.size())
+      << "the buttons mode's control is live";
+  EXPECT_TRUE(has("click gamePlayBtn/WheelControls/steeringWheel ignored inactive"));
+  EXPECT_TRUE(has("click completePanal/Next ignored inactive"));
+}
+
+}  // namespace script_test
