@@ -15,6 +15,7 @@
 #include "gameplay/DriveInputHelper.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/InnerMap.h"
+#include "gameplay/IntroSkip.h"
 #include "gameplay/MapArrow.h"
 #include "gameplay/MapCanvasController.h"
 #include "gameplay/MarkerGroup.h"
@@ -29,8 +30,10 @@ namespace {
 
 // The size of every panel button.
 const Vec2 kPanelButton{220.f, 64.f};
+const ui::Color kHealthEmpty{0.9f, 0.15f, 0.1f, 1.f};
+const ui::Color kHealthFull{0.2f, 0.85f, 0.25f, 1.f};
 
-// A bar of the HUD: a slider with its background and fill images.
+// A bar of the HUD: a slider with its background and the fill it drives.
 ui::Slider* bar(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos, ui::Color fill) {
   ui::Image* bg = ui::makeImage(parent, name, size, {}, ui::rgba255(20, 20, 20, 200), pos);
   auto* s = bg->gameObject()->addComponent<ui::Slider>();
@@ -38,6 +41,7 @@ ui::Slider* bar(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos
   ui::stretch(f->gameObject()->getComponent<ui::RectElement>());
   f->type = ui::ImageType::Filled;
   f->raycastTarget = false;
+  s->setFillRect(f);
   return s;
 }
 
@@ -56,7 +60,9 @@ GameObject* panel(GameObject* parent, const std::string& name, const std::string
 
 void buildHealthAndClock(GameObject* hud, gameplay::GamePlayController* gc, const ArenaTables& t) {
   ui::Slider* health = bar(hud, gameplay::CollisionManager::kHealthBarName, {360.f, 28.f}, {-430.f, 320.f},
-                           ui::rgba255(220, 40, 40));
+                           kHealthFull);
+  // Green when whole, red as it empties, like the bars over the rivals.
+  health->setFillShading(kHealthEmpty, kHealthFull);
   health->setRange(0.f, t.playerHealthStart);
   health->setValue(t.playerHealthStart);
   gc->playerHealth = health;
@@ -185,8 +191,20 @@ void buildRadar(GameObject* hud, gameplay::GamePlayController* gc, const ArenaTa
 
 }  // namespace
 
+// The tour's skip area: made first, so that every control drawn over it keeps
+// its own taps; a tap anywhere else (or a key) cuts the tour short.
+void buildIntroSkip(GameObject* hud, gameplay::GamePlayController* gc) {
+  ui::Image* area = ui::makeImage(hud, "IntroSkip", {1280.f, 720.f}, {}, ui::kClear);
+  ui::stretch(area->gameObject()->getComponent<ui::RectElement>());
+  auto* press = area->gameObject()->addComponent<ui::PointerEvents>();
+  press->onDown.add(eng::bindHandler(eng::Ref<GameObject>(gc->gameObject()), "SkipIntro"));
+  area->gameObject()->addComponent<gameplay::IntroSkip>()->controller = gc;
+  gc->introSkip = area->gameObject();
+}
+
 GameObject* buildArenaHud(SceneBuilder& b, gameplay::GamePlayController* gc, const ArenaTables& t) {
   GameObject* hud = ui::makeCanvas(b.engine(), "HUD")->gameObject();
+  buildIntroSkip(hud, gc);
   buildHealthAndClock(hud, gc, t);
   buildPlayControls(b, hud, gc);
   buildRadar(hud, gc, t);

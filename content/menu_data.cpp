@@ -75,11 +75,6 @@ std::string readFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::filesystem::path contentDataDir() {
-  if (const char* env = std::getenv("MA_CONTENT_DIR"); env && *env) return env;
-  return MA_CONTENT_DIR;
-}
-
 GarageTable parseGarageTable(const std::string& text, const std::string& file) {
   json doc = parse(text, file);
   const json& trucks = member(doc, "trucks", file, "");

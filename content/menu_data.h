@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "content/data_dir.h"  // contentDataDir()
+
 namespace content {
 
 class ContentError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// The folder the tables are read from: $MA_CONTENT_DIR when set, else the
-// source tree's content/data.
-std::filesystem::path contentDataDir();
 
 struct GarageTruck {
   int32_t price = 0;

@@ -297,7 +297,19 @@ void buildLoadingScreens(SceneBuilder& b, const MenuPanels& p, const MenuSetting
   p.loading->setActive(false);
   b.label(p.animatedLoading, "Message", "Loading...", {0.f, -60.f}, 32, {500.f, 50.f});
   ui::makeImage(p.animatedLoading, "Spinner", {96.f, 96.f}, "spinner", ui::kWhite, {0.f, 30.f});
-  p.animatedLoading->addComponent<frontend::AutoHide>()->showSeconds = settings.animatedLoadingSeconds;
+  // A bar under the message that fills while the overlay is up.
+  ui::Image* back = ui::makeImage(p.animatedLoading, "LoadingBar", {360.f, 14.f}, {}, kBarBack, {0.f, -110.f});
+  back->raycastTarget = false;
+  auto* bar = back->gameObject()->addComponent<ui::Slider>();
+  bar->interactable = false;
+  ui::Image* fill = ui::makeImage(back->gameObject(), "Fill", {360.f, 14.f}, {}, kBarFill);
+  ui::stretch(fill->gameObject()->getComponent<ui::RectElement>());
+  fill->type = ui::ImageType::Filled;
+  fill->raycastTarget = false;
+  bar->setFillRect(fill);
+  auto* hide = p.animatedLoading->addComponent<frontend::AutoHide>();
+  hide->showSeconds = settings.animatedLoadingSeconds;
+  hide->progress = bar;
   p.animatedLoading->setActive(false);
 }
 

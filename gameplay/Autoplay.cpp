@@ -1,5 +1,6 @@
 #include "gameplay/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -11,6 +12,16 @@ namespace gameplay {
 
 namespace {
 bool g_autoplay = false;
+float g_skill = kMiddlingSkill;
+uint32_t g_seed = 1;
+
+// At skill 0: a third of a second late and a 14 degree spread, a beginner's
+// wobble; skill 1 has neither.
+constexpr float kWorstReaction = 0.35f;
+constexpr float kWorstAimError = 14.f;
+// The aim error drifts towards a new random offset this often, at this rate.
+constexpr float kAimHold = 1.2f;
+constexpr float kAimDrift = 25.f;  // degrees per second
 
 // Degrees between the truck's nose and the direction to `to`, 0 to 180.
 float offNose(const eng::GameObject& truck, const eng::Vec3& to) {
@@ -21,14 +32,23 @@ float offNose(const eng::GameObject& truck, const eng::Vec3& to) {
 
 void setAutoplay(bool on) { g_autoplay = on; }
 bool autoplay() { return g_autoplay; }
+void setAutoplaySkill(float skill, uint32_t seed) {
+  g_skill = skill;
+  g_seed = seed;
+}
+float autoplaySkill() { return g_skill; }
+uint32_t autoplaySeed() { return g_seed; }
 
 Autoplay* attachAutoplay(eng::GameObject* truck) {
   auto* bot = truck->addComponent<Autoplay>();
+  bot->setSkill(g_skill);
+  bot->seed = g_seed;
   auto* driver = truck->getComponent<eng::AIDriver>();
   if (!driver) driver = truck->addComponent<eng::AIDriver>();
   driver->targetTag = bot->opponentTag;
   eng::Ref<Autoplay> self(bot);
   driver->chooseTarget = [self](eng::AIDriver&) { return self ? self->chooseTarget() : nullptr; };
+  driver->aimPoint = [self](eng::AIDriver&, eng::GameObject& t) { return self ? self->aimPoint(t) : t.position(); };
   // Look again now and then: the best opponent changes as they move and die.
   driver->retargetInterval = 1.f;
   driver->regroupTime = bot->regroupTime;
@@ -50,6 +70,67 @@ eng::GameObject* Autoplay::chooseTarget() {
     }
   });
   return best;
+}
+
+void Autoplay::setSkill(float skill) {
+  skill_ = std::clamp(skill, 0.f, 1.f);
+  reactionTime = (1.f - skill_) * kWorstReaction;
+  aimError = (1.f - skill_) * kWorstAimError;
+}
+
+float Autoplay::nextNoise() {
+  if (!diceReady_) {
+    dice_ = 0x9E3779B97F4A7C15ull * (uint64_t(seed) + 1);
+    diceReady_ = true;
+  }
+  // splitmix64, then Box-Muller: the same numbers on every machine.
+  auto next = [this] {
+    uint64_t z = (dice_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return double((z ^ (z >> 31)) >> 11) * (1.0 / 9007199254740992.0);
+  };
+  double u1 = std::max(next(), 1e-12), u2 = next();
+  return float(std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2));
+}
+
+void Autoplay::watch(eng::GameObject* target) {
+  if (target != watched_.get()) {
+    watched_ = eng::Ref<eng::GameObject>(target);
+    seen_.clear();
+  }
+  if (!target) return;
+  const double now = engine().time().time;
+  if (now == lastWatch_) return;  // once per step, whoever asks first
+  lastWatch_ = now;
+  seen_.push_back({now, target->position()});
+  // Keep just enough to look back one reaction time.
+  while (seen_.size() > 1 && seen_[1].at <= now - reactionTime) seen_.pop_front();
+
+  const float dt = engine().time().deltaTime;
+  if (aimError > 0.f) {
+    aimGoalLeft_ -= dt;
+    if (aimGoalLeft_ <= 0.f) {
+      aimGoal_ = nextNoise() * aimError;
+      aimGoalLeft_ = kAimHold;
+    }
+    float step = kAimDrift * dt;
+    aimOff_ += std::clamp(aimGoal_ - aimOff_, -step, step);
+  } else {
+    aimOff_ = 0.f;
+  }
+}
+
+eng::Vec3 Autoplay::aimPoint(eng::GameObject& target) {
+  if (&target != watched_.get()) watch(&target);
+  eng::Vec3 seenAt = seen_.empty() ? target.position() : seen_.front().position;
+  if (aimOff_ == 0.f) return seenAt;
+  eng::Vec3 from = object().position();
+  eng::Vec3 d = seenAt - from;
+  float a = glm::radians(aimOff_);
+  float c = std::cos(a), sn = std::sin(a);
+  // Turned about the vertical, positive to the right (headings grow clockwise).
+  return from + eng::Vec3(d.x * c + d.z * sn, d.y, -d.x * sn + d.z * c);
 }
 
 void Autoplay::start() {
@@ -85,9 +166,12 @@ void Autoplay::fixedUpdate() {
   bool want = false;
   eng::AIDriver* d = driver_.get();
   eng::TruckController* t = truck_.get();
+  // It keeps an eye on its target while it backs off, too.
+  if (d) watch(d->target.get());
   if (d && t && t->control && d->mode() == eng::AIDriver::Mode::Hunt) {
     if (eng::GameObject* target = d->target.get()) {
-      float off = offNose(object(), target->position());
+      // Decided on what the bot sees, like the steering.
+      float off = offNose(object(), aimPoint(*target));
       want = off < boostAngle;
       d->huntThrottle = off > sharpTurnAngle ? turnThrottle : 1.f;
     }
@@ -107,6 +191,10 @@ void Autoplay::publish(eng::Publisher& p) {
   p.field("regroupTime", regroupTime);
   p.field("regroupThrottle", regroupThrottle);
   p.field("boosting", boosting_);
+  p.field("skill", skill_);
+  p.field("reactionTime", reactionTime);
+  p.field("aimError", aimError);
+  p.field("seed", static_cast<int>(seed));
 }
 
 }  // namespace gameplay

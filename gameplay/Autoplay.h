@@ -2,8 +2,14 @@
 // The autoplay bot: drives the player's truck for smoke tests, soak runs and
 // benchmarks. The computer driver does the driving (nearest opponent, line up,
 // ram, back off when stuck); this behaviour adds what a player does besides:
-// it closes the briefing and boosts on straight runs at the target.
+// it closes the briefing and boosts on straight runs at the target. Its skill
+// makes it a person rather than a machine: it steers at where it saw the target
+// a moment ago (reaction time), a little off (aim error), from a seeded dice.
+#include <cstdint>
+#include <deque>
 #include <string>
+
+#include "engine/core/math.h"
 
 #include "engine/core/object.h"
 
@@ -16,10 +22,17 @@ namespace gameplay {
 
 class GamePlayController;
 
+// Skill 1 is a machine (no delay, no error); 0 a clumsy beginner. The bot of
+// --autoplay and the balance sweep play at the middling one.
+inline constexpr float kMiddlingSkill = 0.5f;
+
 // Switches the bot on or off for the run (the console's --autoplay). The arena
-// reads it when it builds the player's truck.
+// reads it when it builds the player's truck, with the skill and seed set here.
 void setAutoplay(bool on);
 bool autoplay();
+void setAutoplaySkill(float skill, uint32_t seed = 1);
+float autoplaySkill();
+uint32_t autoplaySeed();
 
 // Fits the bot onto a player's truck: a computer driver hunting the opponents,
 // and the Autoplay behaviour. Returns the behaviour.
@@ -43,6 +56,15 @@ class Autoplay : public eng::Behaviour {
   float regroupTime = 1.2f;
   float regroupThrottle = -0.8f;
 
+  // ---- skill (setSkill fills the two from one number)
+  float reactionTime = 0.f;  // seconds: it steers at where the target was this long ago
+  float aimError = 0.f;      // degrees: spread of a slowly wandering error in its aim
+  uint32_t seed = 1;         // the same seed and start play the same game
+  void setSkill(float skill);
+  float skill() const { return skill_; }
+  // Where the bot steers for `target` this step: where it saw it, off by the aim error.
+  eng::Vec3 aimPoint(eng::GameObject& target);
+
   bool boosting() const { return boosting_; }
   // The opponent the bot goes for next, none when no opponent is left.
   eng::GameObject* chooseTarget();
@@ -61,6 +83,23 @@ class Autoplay : public eng::Behaviour {
   eng::Ref<eng::AIDriver> driver_;
   eng::Ref<eng::TruckController> truck_;
   bool boosting_ = false;
+
+  // What the bot has seen of its target: game time and position, oldest first.
+  struct Sighting {
+    double at;
+    eng::Vec3 position;
+  };
+  void watch(eng::GameObject* target);
+  float nextNoise();  // a standard normal draw from the bot's own dice
+  eng::Ref<eng::GameObject> watched_;
+  std::deque<Sighting> seen_;
+  double lastWatch_ = -1.0;
+  float skill_ = 1.f;
+  uint64_t dice_ = 0;
+  bool diceReady_ = false;
+  float aimOff_ = 0.f;       // current aim error, degrees
+  float aimGoal_ = 0.f;      // where it drifts to
+  float aimGoalLeft_ = 0.f;  // seconds until a new goal
 };
 
 }  // namespace gameplay

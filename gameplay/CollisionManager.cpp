@@ -31,8 +31,10 @@ void CollisionManager::onContactBegin(const eng::Contact& c) {
   opponentCM = hit ? hit->getComponent<EnemyCollision>() : nullptr;
 
   if (!IsColliding && hit && hit->root()->compareTag("Enemy") && relaxtime < 0.0f) {
-    float p = c.speed;
-    float o = c.otherSpeed;
+    // The speeds the two trucks met at, before this contact's collision response:
+    // read after it, a charging truck that stops dead would count as parked.
+    float p = c.approachSpeed;
+    float o = c.otherApproachSpeed;
     eng::log::info(" Player Velocity " + eng::formatNumber(p) + " Oponent Velocity " + eng::formatNumber(o));
     std::string struck = c.otherObject ? c.otherObject->name() : std::string();
     if (auto d = ramDamage(p, o, struck, collisionRate)) {

@@ -72,7 +72,8 @@ void GamePlayController::start() {
   MiniMap->playerTransform = playerCarObj;
   MapCamera->target = playerCarObj;
   cM = playerCarObj->getComponent<CollisionManager>();
-  startRoutine(ShowIntro(), "ShowIntro");
+  introRunning_ = true;
+  intro_ = startRoutine(ShowIntro(), "ShowIntro");
 }
 
 void GamePlayController::lineUp() {
@@ -205,7 +206,12 @@ eng::Routine GamePlayController::ShowIntro() {
   eng::tween::move(cameraIntro, PlayerCameraRef->position(), 3.0f);
   eng::tween::rotate(cameraIntro, PlayerCameraRef->eulerAngles(), 3.0f);
   co_await eng::seconds(5.0);
+  handOver();
+}
 
+void GamePlayController::handOver() {
+  introRunning_ = false;
+  if (introSkip) introSkip->setActive(false);
   cameraIntro->setActive(false);
   smoothFollowCam->gameObject()->setActive(true);
   smoothFollowCam->target = playerCarObj;
@@ -216,6 +222,17 @@ eng::Routine GamePlayController::ShowIntro() {
   truckOf(playerCarObj)->control = true;
   objPanal->setActive(true);
   setTimeScale(0.f);
+}
+
+// The timed tour ends with the rivals' thruster axis released and the camera
+// still; a skip leaves the same state behind before the same hand-over.
+void GamePlayController::SkipIntro() {
+  if (!introRunning_) return;
+  stopRoutine(intro_);
+  eng::tween::cancelAll(cameraIntro.get());
+  if (numberofcars > 0) eng::input::setAxis("ThrusterAI", -1.0f);
+  eng::log::info("Intro skipped");
+  handOver();
 }
 
 void GamePlayController::publish(eng::Publisher& p) {
@@ -260,6 +277,8 @@ void GamePlayController::publish(eng::Publisher& p) {
   p.field("MiniMap", MiniMap);
   p.field("MapCamera", MapCamera);
   p.field("tableMission", tableMission_);
+  p.field("introSkip", introSkip);
+  p.field("introRunning", introRunning_);
 
   p.handler("OnClickPause", this, &GamePlayController::OnClickPause);
   p.handler("OnClickResume", this, &GamePlayController::OnClickResume);
@@ -273,6 +292,7 @@ void GamePlayController::publish(eng::Publisher& p) {
   p.handler("onMissionComplete", this, &GamePlayController::onMissionComplete);
   p.handler("OnMissionFailed", this, &GamePlayController::OnMissionFailed);
   p.handler("showCompletePanal", this, &GamePlayController::showCompletePanal);
+  p.handler("SkipIntro", this, &GamePlayController::SkipIntro);
 }
 
 }  // namespace gameplay

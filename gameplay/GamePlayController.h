@@ -87,6 +87,13 @@ class GamePlayController : public eng::Behaviour {
 
   // The camera tour that introduces the line-up and hands control over.
   eng::Routine ShowIntro();
+  // A tap or a key during the tour: straight to the hand-over and the briefing.
+  // Does nothing once the tour has handed over (or before it started).
+  void SkipIntro();
+  bool introRunning() const { return introRunning_; }
+  // Shown while the tour runs, hidden by the hand-over: the full-screen area
+  // whose tap skips the tour (optional).
+  eng::Ref<eng::GameObject> introSkip;
 
   // The row of the per-mission tables and line-up this mission is played with:
   // CurrentMission, or the nearest mission that has a line-up when the saved
@@ -97,7 +104,10 @@ class GamePlayController : public eng::Behaviour {
 
  private:
   void lineUp();
+  void handOver();
   int32_t tableMission_ = 0;
+  bool introRunning_ = false;
+  eng::RoutineHandle intro_;
 };
 
 }  // namespace gameplay

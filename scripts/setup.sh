@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
+  zlib1g-dev dpkg-dev desktop-file-utils appstream
   openjdk-17-jdk-headless
 )
 

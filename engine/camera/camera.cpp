@@ -1,9 +1,12 @@
 #include "engine/camera/camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
 
 namespace eng {
 
@@ -63,7 +66,7 @@ float deltaAngle(float a, float b) {
 }
 }  // namespace
 
-void TrailingCamera::place(float headingBlend, float heightBlend) {
+void TrailingCamera::place(float headingBlend, float heightBlend, float reachBlend) {
   GameObject* t = target.get();
   if (!t) return;
   GameObject& me = object();
@@ -71,19 +74,70 @@ void TrailingCamera::place(float headingBlend, float heightBlend) {
   float wantedHeading = t->heading();
   float wantedHeight = tp.y + height;
   float curHeading = me.heading();
-  float curHeight = me.position().y;
+  // The height eases from where it was before any pull-in, which moves the camera along its line of sight.
+  float curHeight = reach_ < 0.f ? me.position().y : restHeight_;
   float heading = curHeading + deltaAngle(curHeading, wantedHeading) * headingBlend;
   float h = curHeight + (wantedHeight - curHeight) * heightBlend;
+  restHeight_ = h;
   Vec3 back = headingToQuat(heading) * kForward * distance;
   Vec3 pos(tp.x - back.x, h, tp.z - back.z);
-  me.setPositionAndRotation(pos, lookRotation(tp + Vec3(0, lookHeight, 0) - pos));
+  Vec3 look = tp + Vec3(0, lookHeight, 0);
+
+  Vec3 out = pos - look;
+  float full = glm::length(out);
+  if (full > 1e-4f) {
+    Vec3 dir = out / full;
+    float free = avoidWalls ? clearance(look, dir, full + wallMargin) - wallMargin : full;
+    free = std::clamp(free, 0.f, full);
+    pulledIn_ = free < full - 1e-3f;
+    // In at once (the wall must never fill the screen), out again gently.
+    if (reach_ < 0.f || free < reach_) {
+      reach_ = free;
+    } else {
+      reach_ = std::min(free, reach_ + (full - reach_) * reachBlend);
+    }
+    pos = look + dir * reach_;
+  }
+  me.setPositionAndRotation(pos, lookRotation(look - pos));
 }
 
-void TrailingCamera::snap() { place(1.f, 1.f); }
+float TrailingCamera::clearance(const Vec3& from, const Vec3& dir, float length) const {
+  auto* world = engine().system<PhysicsWorld>();
+  if (!world) return length;
+  float travelled = 0.f;
+  // A few trucks may stand in the line; look past each to the geometry behind.
+  for (int k = 0; k < 6 && travelled < length; ++k) {
+    auto hit = world->raycast(from + dir * travelled, dir, length - travelled);
+    if (!hit) return length;
+    if (!hit->body) return travelled + hit->distance;
+    travelled += hit->distance + 0.05f;
+  }
+  return length;
+}
+
+void TrailingCamera::snap() {
+  reach_ = -1.f;
+  place(1.f, 1.f, 1.f);
+}
+
+void TrailingCamera::shake(float amount) { shake_ = std::clamp(shake_ + std::max(0.f, amount), 0.f, 1.f); }
 
 void TrailingCamera::lateUpdate() {
   float dt = engine().time().deltaTime;
-  place(std::min(1.f, rotationDamping * dt), std::min(1.f, heightDamping * dt));
+  // The shake is laid over the trailing pose, never fed back into it.
+  object().setPosition(object().position() - shakeApplied_);
+  shakeApplied_ = Vec3(0.f);
+  place(std::min(1.f, rotationDamping * dt), std::min(1.f, heightDamping * dt), std::min(1.f, returnDamping * dt));
+  if (shake_ > 0.f && dt > 0.f) {
+    shakeTime_ += dt;
+    float k = shake_ * shake_ * shakeOffset;
+    float t = shakeTime_;
+    shakeApplied_ = Vec3(std::sin(t * 71.f) + 0.5f * std::sin(t * 113.f), std::sin(t * 89.f + 1.3f),
+                         std::sin(t * 97.f + 2.1f)) *
+                    (k / 1.5f);
+    object().setPosition(object().position() + shakeApplied_);
+    shake_ = std::max(0.f, shake_ - shakeDecay * dt);
+  }
 }
 
 void TrailingCamera::publish(Publisher& p) {
@@ -92,6 +146,10 @@ void TrailingCamera::publish(Publisher& p) {
   p.field("height", height);
   p.field("heightDamping", heightDamping);
   p.field("rotationDamping", rotationDamping);
+  p.field("avoidWalls", avoidWalls);
+  p.field("currentDistance", reach_);
+  p.field("pulledIn", pulledIn_);
+  p.field("shake", shake_);
   p.handler("Snap", this, &TrailingCamera::snap);
 }
 

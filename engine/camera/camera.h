@@ -30,6 +30,9 @@ class Camera : public Behaviour {
 // Trails its target from behind: keeps `distance` behind it and `height` above
 // it, swings round to the target's heading with rotationDamping and eases to
 // its height with heightDamping (both per second), and looks at the target.
+// Static geometry (a wall) between the target and that place pulls the camera
+// in at once to just short of it; it eases back out once the view is clear.
+// Moving bodies (the trucks) never pull it in.
 class TrailingCamera : public Behaviour {
  public:
   Ref<GameObject> target;
@@ -38,16 +41,36 @@ class TrailingCamera : public Behaviour {
   float heightDamping = 2.f;
   float rotationDamping = 3.f;
   float lookHeight = 1.f;  // looks this far above the target's origin
+  bool avoidWalls = true;
+  float wallMargin = 0.5f;      // stays this far in front of the wall it was pulled in by
+  float returnDamping = 2.5f;   // per second, back out to its full distance
+  float shakeOffset = 0.45f;    // metres at full shake
+  float shakeDecay = 2.5f;      // shake lost per second
 
   void setTarget(GameObject* t) { target = Ref<GameObject>(t); }
   // Puts the camera at its resting place behind the target at once.
   void snap();
+  // Adds a shake of 0..1 (a hit); it dies away within a fraction of a second.
+  void shake(float amount);
+  float shakeLevel() const { return shake_; }
+  // How far from the look point the camera is now (shorter than the full
+  // distance while a wall stands in the way).
+  float currentDistance() const { return reach_; }
+  bool pulledIn() const { return pulledIn_; }
 
   void lateUpdate() override;
   void publish(Publisher& p) override;
 
  private:
-  void place(float headingBlend, float heightBlend);
+  void place(float headingBlend, float heightBlend, float reachBlend);
+  // The free length along the ray from `from` (at most `length`), skipping moving bodies.
+  float clearance(const Vec3& from, const Vec3& dir, float length) const;
+  float reach_ = -1.f;  // below 0 until first placed
+  float restHeight_ = 0.f;
+  bool pulledIn_ = false;
+  float shake_ = 0.f;
+  float shakeTime_ = 0.f;
+  Vec3 shakeApplied_{0.f};
 };
 
 // Keeps its object at the target's position plus a fixed world offset (the map camera).

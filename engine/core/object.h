@@ -17,13 +17,17 @@ class GameObject;
 class Component;
 
 // What a contact callback receives. Speeds are the lengths of the two bodies'
-// velocities at the moment of the callback.
+// velocities at the moment of the callback; the approach speeds are the same
+// lengths going into the physics step in which the contact began, before that
+// step's collision response (0 for contact ends and for bodiless colliders).
 struct Contact {
   Ref<GameObject> otherObject;   // the other collider's object (its name tells the side struck)
   Ref<Component> otherBody;      // the other rigid body
   Ref<GameObject> thisCollider;  // our own collider's object
   float speed = 0.f;             // our body's speed
   float otherSpeed = 0.f;        // the other body's speed
+  float approachSpeed = 0.f;       // our body's speed before the response
+  float otherApproachSpeed = 0.f;  // the other body's speed before the response
   Vec3 point{0.f};
   Vec3 normal{0.f};
 };

@@ -51,6 +51,8 @@ class Input : public System {
   bool keyHeld(std::string_view name) const;
   bool keyPressed(std::string_view name) const;   // went down this frame
   bool keyReleased(std::string_view name) const;  // went up this frame
+  // The keys that went down this frame.
+  const std::set<std::string, std::less<>>& keysPressed() const { return pressed_; }
   // A tap of the back key: down and up at once, so keyPressed("back") is true
   // for one frame and nothing stays held.
   void pressBack();

@@ -54,6 +54,7 @@ struct BodyEntry : Entry {
   bool inWorld = false;
   bool shapeDirty = true;
   std::vector<ActionLink> actions;
+  float stepInSpeed = 0.f;  // speed going into the current step, before its collision response
   btCollisionObject* object() const override { return body.get(); }
   GameObject* owner() const override { return rb->gameObject(); }
 };

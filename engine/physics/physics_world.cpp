@@ -309,6 +309,12 @@ ContactEvent WorldImpl::makeEvent(bool begin, const PairState& p, bool sideA, co
   ev.contact.normal = toVec(sideA ? normalTowardsA : -normalTowardsA);
   ev.contact.speed = ev.self.alive() ? ev.self->speed() : 0.f;
   ev.contact.otherSpeed = ev.other.alive() ? ev.other->speed() : 0.f;
+  if (begin) {
+    const Entry* mineE = sideA ? p.a : p.b;
+    const Entry* otherE = sideA ? p.b : p.a;
+    if (mineE->isBody) ev.contact.approachSpeed = static_cast<const BodyEntry*>(mineE)->stepInSpeed;
+    if (otherE->isBody) ev.contact.otherApproachSpeed = static_cast<const BodyEntry*>(otherE)->stepInSpeed;
+  }
   return ev;
 }
 
@@ -449,6 +455,10 @@ void PhysicsWorld::fixedStep(float dt) {
   w.syncToBodies(dt);
   w.lastDt = dt;
   w.runActions(dt);
+  // What each body brings into the step: a contact that begins in it reports
+  // these as the approach, before the step's collision response slows both.
+  for (auto& b : w.bodies)
+    if (b->inWorld) b->stepInSpeed = b->body->getLinearVelocity().length();
   // One library step per engine step: the same inputs always give the same result.
   w.world.stepSimulation(dt, 0, dt);
   w.syncFromBodies();

@@ -88,9 +88,36 @@ void Slider::apply(float v) {
   if (whole_) v = std::round(v);
   float lo = std::min(min_, max_), hi = std::max(min_, max_);
   v = std::clamp(v, lo, hi);
-  if (v == value_) return;
+  if (v == value_) {
+    showFill();  // the range may have moved under the same value
+    return;
+  }
   value_ = v;
+  showFill();
   onValueChanged.invoke(where(this, "onValueChanged"), v);
+}
+
+// The fill is optional: a slider without one only keeps its value.
+void Slider::showFill() {
+  Image* f = fillRect.get();
+  if (!f) return;
+  float t = normalizedValue();
+  f->setFillAmount(t);
+  if (fillShading) {
+    Color c = glm::mix(fillShading->empty, fillShading->full, t);
+    c.w = f->color().w;  // shading leaves the fill's own alpha alone
+    f->setColor(c);
+  }
+}
+
+void Slider::setFillRect(Image* image) {
+  fillRect = Ref<Image>(image);
+  showFill();
+}
+
+void Slider::setFillShading(const Color& empty, const Color& full) {
+  fillShading = Shading{empty, full};
+  showFill();
 }
 
 void Slider::setValue(float v) { apply(v); }
@@ -124,6 +151,7 @@ void Slider::publish(Publisher& p) {
   p.field("maxValue", max_);
   p.field("wholeNumbers", whole_);
   p.field("interactable", interactable);
+  p.field("fillRect", fillRect);
 }
 
 void Toggle::setIsOn(bool on) {

@@ -4,8 +4,11 @@
 // test/console calls click(), press(), release() directly).
 #include <string>
 
+#include <optional>
+
 #include "engine/core/object.h"
 #include "engine/ui/event.h"
+#include "engine/ui/graphic.h"
 
 namespace eng::ui {
 
@@ -78,10 +81,23 @@ class Slider : public Selectable {
   // Runs when the value changes, with the new value.
   Event<float> onValueChanged;
 
+  // The image that shows the value: its fill amount follows normalizedValue()
+  // on every change of value or range, and when it is set.
+  Ref<Image> fillRect;
+  void setFillRect(Image* image);
+  // When set, the fill's colour runs from `empty` (at min) to `full` (at max).
+  struct Shading {
+    Color empty;
+    Color full;
+  };
+  std::optional<Shading> fillShading;
+  void setFillShading(const Color& empty, const Color& full);
+
   void publish(Publisher& p) override;
 
  private:
   void apply(float v);
+  void showFill();
   float min_ = 0.f;
   float max_ = 1.f;
   float value_ = 0.f;

@@ -114,7 +114,8 @@ void AIDriver::fixedUpdate() {
   mode_ = Mode::Hunt;
 
   // Angle of the target off our nose, positive to the right.
-  Vec3 local = glm::inverse(object().rotation()) * (t->position() - object().position());
+  Vec3 aim = aimPoint ? aimPoint(*this, *t) : t->position();
+  Vec3 local = glm::inverse(object().rotation()) * (aim - object().position());
   float angle = glm::degrees(std::atan2(local.x, local.z));
   float steer = std::clamp(angle / std::max(fullSteerAngle, 1.f), -1.f, 1.f);
   float throttle = huntThrottle;

@@ -28,6 +28,9 @@ class AIDriver : public Behaviour {
   std::function<GameObject*(AIDriver&)> chooseTarget;
   // 0: keep a live target for good; otherwise look again this often (seconds).
   float retargetInterval = 0.f;
+  // Where to steer for the target; unset, straight at it. A driver that plays
+  // like a person aims at where it last saw the target, a little off.
+  std::function<Vec3(AIDriver&, GameObject& target)> aimPoint;
 
   // ---- driving
   float huntThrottle = 1.f;

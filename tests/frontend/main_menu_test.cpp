@@ -269,3 +269,33 @@ TEST(OpenLinkBehaviourTest, ButtonHandsItsLinkToTheSystem) {
 
 }  // namespace
 }  // namespace menu_test
+
+namespace menu_test {
+namespace {
+
+// The loading overlay's bar is the menu's slider: its fill follows the value,
+// from empty when the overlay shows to full as it hides, every time it shows.
+TEST_F(MenuFixture, EverySliderDrivesItsFillAndTheLoadingBarFillsWhileTheOverlayIsUp) {
+  const auto settings = content::loadMenuSettings();
+  startMenu();
+  for (auto* s : e().findObjectsOfType<eng::ui::Slider>()) EXPECT_TRUE(s->fillRect) << s->gameObject()->name();
+  for (int shown = 0; shown < 2; ++shown) {
+    SCOPED_TRACE("showing " + std::to_string(shown));
+    call("mainmenu", "OnClickNext");
+    frames(1);
+    auto& bar = comp<eng::ui::Slider>("animatedLoading/LoadingBar");
+    auto& fill = comp<eng::ui::Image>("animatedLoading/LoadingBar/Fill");
+    EXPECT_LT(fill.fillAmount(), 0.1f);
+    seconds(settings.animatedLoadingSeconds * 0.5f);
+    EXPECT_NEAR(fill.fillAmount(), 0.5f, 0.1f);
+    EXPECT_FLOAT_EQ(fill.fillAmount(), bar.normalizedValue());
+    seconds(settings.animatedLoadingSeconds * 0.5f + 0.1f);
+    EXPECT_FALSE(active("animatedLoading"));
+    EXPECT_GT(fill.fillAmount(), 0.9f);
+    call("VehicalSelection", "OnClickBack");
+    seconds(settings.animatedLoadingSeconds + 0.1f);
+  }
+}
+
+}  // namespace
+}  // namespace menu_test

@@ -1,7 +1,9 @@
-// A decent player must be able to progress: the bot, on the first truck and a
-// fresh store, wins the opening missions one after another on the shipped tables.
+// A decent player must be able to climb: the bot, with the truck a player has by
+// then (content/progression.h) and a fresh store, wins the opening missions one
+// after another on the shipped tables.
 #include <gtest/gtest.h>
 
+#include "content/progression.h"
 #include "gameplay/Autoplay.h"
 #include "tests/gameplay/arena_fixture.h"
 
@@ -13,10 +15,12 @@ struct AutoplayProgressTest : ArenaFixture {
   ~AutoplayProgressTest() override { gameplay::setAutoplay(false); }
 };
 
-TEST_F(AutoplayProgressTest, FirstTruckWinsTheOpeningMissionsInTurn) {
+TEST_F(AutoplayProgressTest, TheTruckOfTheDayWinsTheOpeningMissionsInTurn) {
+  const content::GarageTable garage = content::loadGarageTable();
   for (int mission = 0; mission <= 5; ++mission) {
-    SCOPED_TRACE(testing::Message() << "mission " << mission);
-    startArena(mission, 0);
+    const int truck = content::progressionTruck(mission, garage);
+    SCOPED_TRACE(testing::Message() << "mission " << mission << ", truck " << truck);
+    startArena(mission, truck);
     while (!gc().gameover && sinceSetup() < 400.0) e().step();
     ASSERT_TRUE(gc().gameover) << "no outcome";
     EXPECT_EQ(GamePlayController::EnemyKilled, gc().missionTotalEnemies[mission]);

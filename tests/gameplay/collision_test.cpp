@@ -71,8 +71,9 @@ struct CollisionTest : ::testing::Test, testing_support::EngineFixture {
     return e().instantiate(content::opponentTruckTemplate(data.trucks.opponents[templ], templ), at,
                            eng::headingToQuat(heading));
   }
-  // A contact of the player's truck with a collider of `other`, at given speeds,
-  // delivered through the engine as the physics world delivers it.
+  // A contact of the player's truck with a collider of `other`, met at the given
+  // speeds, delivered through the engine as the physics world delivers it. The
+  // speeds after the response are set apart (halved) so that using them shows.
   void touch(GameObject* other, const std::string& collider, float p, float o, bool begin = true) {
     Contact c;
     GameObject* part = other->findChild(collider);
@@ -80,8 +81,10 @@ struct CollisionTest : ::testing::Test, testing_support::EngineFixture {
     c.otherObject = part;
     c.otherBody = eng::Ref<eng::Component>(other->getComponent<eng::RigidBody>());
     c.thisCollider = player->findChild("Body");
-    c.speed = p;
-    c.otherSpeed = o;
+    c.approachSpeed = p;
+    c.otherApproachSpeed = o;
+    c.speed = p * 0.5f;
+    c.otherSpeed = o * 0.5f;
     e().dispatchContact(player, c, begin);
   }
   void ram(GameObject* other, const std::string& collider, float p, float o) {
@@ -293,6 +296,28 @@ TEST_F(CollisionTest, RealRamThroughThePhysicsWorld) {
   EXPECT_LT(health(opp), 100.f);
   EXPECT_LT(cm->Health, 100.f);
   EXPECT_EQ(cm->oponentRb.get(), opp->getComponent<eng::RigidBody>());
+}
+
+// A ram counts at the speed the trucks met at, not what is left of it after the
+// hit: a rival nosing into a parked truck at 7.5 is slowed below the ram speed
+// by the hit, and still hurts it with its front.
+TEST_F(CollisionTest, ARivalHurtsAParkedTruckAtTheSpeedItArrivesWith) {
+  build();
+  GameObject* opp = opponent(0, {0, 1, 0}, 180.f);  // facing the player
+  frames(30);
+  auto* body = opp->getComponent<eng::RigidBody>();
+  body->teleport({0, 1.6f, -22}, eng::headingToQuat(180.f));
+  frames(1);
+  log.clear();
+  for (int i = 0; i < 120 && cm->relaxtime < 0.f; ++i) {
+    body->setLinearVelocity({0, 0, -7.5f});  // driven into the player's nose
+    e().step();
+  }
+  ASSERT_GT(cm->relaxtime, 0.f) << "no damaging contact";
+  EXPECT_LT(body->speed(), 6.f);  // what a reading after the response would see
+  EXPECT_TRUE(log.containsSubstring(" Oponent Velocity 7."));
+  EXPECT_EQ(cm->Health, 50.f);   // struck by its front: the side value
+  EXPECT_EQ(health(opp), 90.f);  // and it loses the faster truck's 10
 }
 
 }  // namespace

@@ -124,3 +124,84 @@ TEST_F(IntroTest, AfterTheBriefingTheOpponentHuntsAndRamsThePlayer) {
 
 }  // namespace
 }  // namespace arena_test
+
+namespace arena_test {
+namespace {
+
+// What the hand-over leaves behind, to compare a skipped tour with a timed one.
+struct HandOver {
+  bool introCamera, followCamera, briefing, skipArea, playerControl;
+  std::vector<bool> rivalControl;
+  bool followsPlayer;
+  float timeScale, thrusterAI;
+  bool operator==(const HandOver&) const = default;
+};
+
+struct IntroSkipTest : IntroTest {
+  HandOver handOver() {
+    auto& g = gc();
+    HandOver h{active("cameraIntro"), active("smoothFollowCam"), active("objPanal"),     active("IntroSkip"),
+               control(g.playerCarObj), {},  g.smoothFollowCam->target.get() == g.playerCarObj.get(),
+               e().time().timeScale,    axis("ThrusterAI")};
+    for (int j = 0; j < g.numberofcars; ++j) h.rivalControl.push_back(control(g.AiCars[j]));
+    return h;
+  }
+  // A tap in the middle of the screen, where no control lies, through the pointer router.
+  void tapMiddle() {
+    auto& in = eng::Input::of(e());
+    in.pointerDown(in.screenSize() * 0.5f + eng::Vec2(0.f, 60.f));
+    frames(1);
+    in.pointerUp(in.screenSize() * 0.5f + eng::Vec2(0.f, 60.f));
+  }
+};
+
+TEST_F(IntroSkipTest, ATapThreeSecondsIntoATwoRivalTourBringsTheBriefingAtOnce) {
+  startArena(1);
+  ASSERT_EQ(gc().numberofcars, 2);
+  runUntil(15.05);  // the timed tour: 5 s per rival and 5 s on the player
+  const HandOver timed = handOver();
+  EXPECT_TRUE(timed.briefing);
+  EXPECT_FALSE(timed.skipArea);
+
+  startArena(1);
+  runUntil(3.0);
+  EXPECT_TRUE(active("IntroSkip"));
+  EXPECT_FALSE(active("objPanal"));
+  EXPECT_EQ(axis("ThrusterAI"), 1.f) << "holding on the first rival";
+  tapMiddle();
+  EXPECT_LT(sinceSetup(), 3.1);
+  EXPECT_EQ(handOver(), timed);
+  EXPECT_TRUE(log.containsSubstring("Intro skipped"));
+  EXPECT_FALSE(gc().introRunning());
+
+  // The rest of the tour never comes: nothing moves the camera or the axis again.
+  gc().SetActiveFalse(gc().objPanal.get());
+  frames(60 * 15);
+  EXPECT_EQ(axis("ThrusterAI"), -1.f);
+  EXPECT_FALSE(active("cameraIntro"));
+  EXPECT_FALSE(active("objPanal"));
+}
+
+TEST_F(IntroSkipTest, AnyKeyButBackSkipsButOnlyDuringTheTour) {
+  startArena(1);
+  runUntil(1.0);
+  auto& in = eng::Input::of(e());
+  in.pressBack();
+  frames(1);
+  EXPECT_TRUE(gc().introRunning()) << "back keeps its own meaning";
+  in.keyDown("space");
+  frames(1);
+  in.keyUp("space");
+  EXPECT_FALSE(gc().introRunning());
+  EXPECT_TRUE(active("objPanal"));
+  // After the hand-over a tap or a key is only a tap or a key.
+  gc().SetActiveFalse(gc().objPanal.get());
+  in.keyDown("x");
+  tapMiddle();
+  frames(1);
+  EXPECT_FALSE(active("objPanal"));
+  EXPECT_EQ(e().time().timeScale, 1.f);
+}
+
+}  // namespace
+}  // namespace arena_test

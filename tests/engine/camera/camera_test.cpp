@@ -111,3 +111,71 @@ TEST_F(CameraTest, ViewMatrixKeepsEastOnTheRightFacingNorth) {
   EXPECT_NEAR(clip({10.f, 0.f, 0.f}).x, 0.f, 1e-4f);
   EXPECT_GT(clip({10.f, 0.f, -3.f}).x, 0.1f);  // south is on the right
 }
+
+#include "engine/physics/physics.h"
+
+namespace {
+
+// The trailing camera against real geometry: a wall behind the target pulls it
+// in at once to just short of the wall; a moving body in the line does not; with
+// the wall gone it eases back out to its full distance.
+TEST_F(CameraTest, TrailingCameraPullsInFrontOfAWallButNotInFrontOfAMovingBody) {
+  PhysicsWorld::of(e()).setGravity({0, 0, 0});
+  auto* target = e().createObject("Truck");
+  target->setPosition({0, 1, 0});  // heading 0: the camera trails to the south (-z)
+  auto* camObj = e().createObject("PlayCamera");
+  auto* tc = camObj->addComponent<TrailingCamera>();
+  tc->distance = 10.f;
+  tc->height = 3.f;
+  tc->setTarget(target);
+  tc->snap();
+  const Vec3 look = target->position() + Vec3(0, tc->lookHeight, 0);
+  const float full = glm::length(camObj->position() - look);
+  EXPECT_FALSE(tc->pulledIn());
+
+  auto* wall = e().createObject("Wall");
+  wall->setPosition({0, 2, -5.5f});  // its north face at z = -5
+  wall->addComponent<BoxCollider>(Vec3(40, 8, 1));
+  frames(1);
+  EXPECT_TRUE(tc->pulledIn());
+  EXPECT_GT(camObj->position().z, -5.f + 0.2f) << "in front of the wall, not in it";
+  EXPECT_LT(tc->currentDistance(), full * 0.6f);
+  Vec3 toTarget = glm::normalize(look - camObj->position());
+  EXPECT_GT(glm::dot(camObj->forward(), toTarget), 0.999f) << "still looking at the truck";
+
+  e().destroy(wall);
+  auto* crate = e().createObject("Crate");
+  crate->setPosition({0, 2, -4});
+  crate->addComponent<BoxCollider>(Vec3(3, 3, 1));
+  crate->addComponent<RigidBody>()->setMass(500);
+  frames(2);  // the wall goes at the end of the first
+  EXPECT_FALSE(tc->pulledIn()) << "trucks and loose bodies do not pull it in";
+  float before = tc->currentDistance();
+  frames(1);
+  EXPECT_GT(tc->currentDistance(), before) << "eases out, not a jump";
+  seconds(3.f);
+  EXPECT_NEAR(tc->currentDistance(), full, 0.05f);
+}
+
+TEST_F(CameraTest, AShakeMovesTheCameraBrieflyAndLeavesItsPoseAsItWas) {
+  auto* target = e().createObject("Truck");
+  auto* camObj = e().createObject("PlayCamera");
+  auto* tc = camObj->addComponent<TrailingCamera>();
+  tc->setTarget(target);
+  tc->snap();
+  frames(2);
+  const Vec3 rest = camObj->position();
+  tc->shake(1.f);
+  float moved = 0.f;
+  for (int i = 0; i < 10; ++i) {
+    frames(1);
+    moved = std::max(moved, glm::length(camObj->position() - rest));
+  }
+  EXPECT_GT(moved, 0.1f);
+  seconds(1.f);
+  EXPECT_EQ(tc->shakeLevel(), 0.f);
+  frames(1);
+  expectNear(camObj->position(), rest, 1e-4f);
+}
+
+}  // namespace

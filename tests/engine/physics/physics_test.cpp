@@ -18,6 +18,7 @@ struct Recorder : Behaviour {
     std::string mine;      // our collider's object name
     bool otherHasBody = false;
     float speed = 0.f, otherSpeed = 0.f;
+    float approach = 0.f, otherApproach = 0.f;
     float bodySpeedNow = 0.f, otherBodySpeedNow = 0.f;
   };
   std::vector<Seen> begins, ends;
@@ -28,6 +29,8 @@ struct Recorder : Behaviour {
     s.otherHasBody = c.otherBody.alive();
     s.speed = c.speed;
     s.otherSpeed = c.otherSpeed;
+    s.approach = c.approachSpeed;
+    s.otherApproach = c.otherApproachSpeed;
     if (auto* rb = object().getComponent<RigidBody>()) s.bodySpeedNow = rb->speed();
     if (auto* ob = dynamic_cast<RigidBody*>(c.otherBody.get())) s.otherBodySpeedNow = ob->speed();
     return s;
@@ -131,6 +134,16 @@ TEST_F(PhysicsTest, ContactReportsBodySpeedsAsReadInTheCallback) {
   EXPECT_NEAR(s.speed + s.otherSpeed, 12.f, 0.5f);
   EXPECT_FLOAT_EQ(rbRec->begins[0].speed, s.otherSpeed);
   EXPECT_FLOAT_EQ(rbRec->begins[0].otherSpeed, s.speed);
+  // The approach: what each body brought into the step of the hit, before the response.
+  EXPECT_NEAR(s.approach, 12.f, 0.01f);
+  EXPECT_NEAR(s.otherApproach, 0.f, 0.01f);
+  EXPECT_FLOAT_EQ(rbRec->begins[0].approach, s.otherApproach);
+  EXPECT_FLOAT_EQ(rbRec->begins[0].otherApproach, s.approach);
+  // A contact's end reports no approach.
+  a->teleport({0, 0, -20}, identityQuat());
+  frames(3);
+  ASSERT_EQ(ra->ends.size(), 1u);
+  EXPECT_EQ(ra->ends[0].approach, 0.f);
 }
 
 TEST_F(PhysicsTest, TheStruckChildColliderIsNamedInTheContact) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,43 @@ TEST_F(UiTest, SliderKeepsItsValueInsideTheRange) {
   EXPECT_EQ(f["value"], "60");
   EXPECT_EQ(f["minValue"], "60");
   EXPECT_EQ(f["maxValue"], "300");
+}
+
+TEST_F(UiTest, ASliderDrivesItsFillAndShadesIt) {
+  auto* s = makeElement(root(), "Bar")->gameObject()->addComponent<Slider>();
+  auto* fill = makeImage(s->gameObject(), "Fill", {200, 20}, {}, Color(1, 1, 1, 0.5f));
+  fill->type = ImageType::Filled;
+  s->setRange(0, 200);
+  s->setValue(150);
+  EXPECT_EQ(fill->fillAmount(), 1.f) << "no fill taken yet";
+  s->setFillRect(fill);  // takes the value at once
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 0.75f);
+  struct Step {
+    std::function<void()> change;
+    float want;
+  } steps[] = {
+      {[&] { s->setValue(50); }, 0.25f},  {[&] { s->setValue(-10); }, 0.f},     // clamped to the bottom
+      {[&] { s->setValue(200); }, 1.f},   {[&] { s->setMaxValue(400); }, 0.5f},  // same value, wider range
+      {[&] { s->setMinValue(100); }, 1.f / 3.f}, {[&] { s->setNormalizedValue(1.f); }, 1.f},
+  };
+  for (auto& st : steps) {
+    st.change();
+    EXPECT_NEAR(fill->fillAmount(), st.want, 1e-6) << "value " << s->value();
+  }
+
+  const Color red(1, 0, 0, 1), green(0, 1, 0, 1);
+  s->setFillShading(red, green);
+  EXPECT_EQ(fill->color(), Color(0, 1, 0, 0.5f)) << "full is green, own alpha kept";
+  s->setNormalizedValue(0.25f);
+  EXPECT_NEAR(fill->color().x, 0.75f, 1e-6);
+  EXPECT_NEAR(fill->color().y, 0.25f, 1e-6);
+  EXPECT_EQ(fill->alpha(), 0.5f);
+
+  // A fill that is gone leaves the slider working.
+  e().destroy(fill->gameObject());
+  frames(1);
+  s->setValue(120);
+  EXPECT_EQ(s->value(), 120);
 }
 
 TEST_F(UiTest, ImageFillAndColourAreClamped) {
