@@ -64,6 +64,7 @@ struct StaticEntry : Entry {
   std::unique_ptr<btCollisionObject> co;
   std::unique_ptr<btBoxShape> box;
   uint64_t version = ~0ull;
+  Ref<GameObject> colliderObject;  // the collider's object, as it was when the box was built
   btCollisionObject* object() const override { return co.get(); }
   GameObject* owner() const override { return collider->gameObject(); }
 };

@@ -71,6 +71,22 @@ void WorldImpl::registerCollider(BoxCollider* c) {
 void WorldImpl::unregisterCollider(BoxCollider* c) {
   std::erase(colliders, c);
   changedColliders.erase(c);
+  // Nothing may keep the pointer until the next flush: a reload frees colliders
+  // and makes new ones, and one made at a freed address would pass for the old
+  // one and keep its box.
+  for (size_t i = 0; i < statics.size(); ++i) {
+    if (statics[i]->collider != c) continue;
+    endPairsOf(statics[i].get());
+    if (statics[i]->co) world.removeCollisionObject(statics[i]->co.get());
+    statics.erase(statics.begin() + long(i));
+    break;
+  }
+  for (auto& b : bodies)
+    for (Part& part : b->parts)
+      if (part.collider == c) {
+        part.collider = nullptr;
+        b->shapeDirty = true;
+      }
   structureDirty = true;
 }
 
@@ -173,6 +189,7 @@ void WorldImpl::buildStatic(StaticEntry& s) {
   s.co->setCollisionShape(s.box.get());
   s.co->setWorldTransform(toBt(o->transformPoint(s.collider->centre()), o->rotation()));
   s.version = o->transformVersion();
+  s.colliderObject = Ref<GameObject>(o);
   world.addCollisionObject(s.co.get(), btBroadphaseProxy::StaticFilter,
                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
 }
@@ -488,6 +505,18 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsWorld::staticColliderCount() const { return impl_->statics.size(); }
 size_t PhysicsWorld::contactPairCount() const { return impl_->pairs.size(); }
+
+std::vector<StaticShape> PhysicsWorld::staticShapes() const {
+  std::vector<StaticShape> out;
+  for (auto& s : impl_->statics) {
+    StaticShape shape;
+    shape.collider = s->colliderObject;
+    if (s->box) shape.halfExtents = physics_detail::toVec(s->box->getHalfExtentsWithMargin());
+    if (s->co) shape.centre = physics_detail::toVec(s->co->getWorldTransform().getOrigin());
+    out.push_back(shape);
+  }
+  return out;
+}
 
 namespace {
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {

@@ -29,6 +29,13 @@ struct RaycastHit {
   Ref<RigidBody> body;       // absent for static geometry
 };
 
+// A static collider's box as the physics library holds it.
+struct StaticShape {
+  Ref<GameObject> collider;  // the object the box was built for
+  Vec3 halfExtents{0.f};
+  Vec3 centre{0.f};          // world position
+};
+
 class PhysicsWorld : public System {
  public:
   PhysicsWorld();
@@ -58,6 +65,8 @@ class PhysicsWorld : public System {
   size_t staticColliderCount() const;
   // Pairs of bodies currently in contact.
   size_t contactPairCount() const;
+  // The static boxes in the world as they stand (no flush first), for checks.
+  std::vector<StaticShape> staticShapes() const;
 
   physics_detail::WorldImpl& impl() { return *impl_; }
 
