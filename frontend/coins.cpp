@@ -1,6 +1,5 @@
 #include "frontend/coins.h"
 
-#include <limits>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -11,13 +10,6 @@
 #include "progress/progress.h"
 
 namespace frontend {
-
-int32_t addCoins(int32_t a, int32_t b) {
-  int64_t s = int64_t(a) + int64_t(b);
-  if (s > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (s < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(s);
-}
 
 // ---------------------------------------------------------------- youhave
 
@@ -65,7 +57,7 @@ void VideoCoinGrant::GrantVideoCoins() {
 
 void VideoCoinGrant::credit(const eng::Ref<VideoCoinGrant>& grant) {
   auto& prefs = eng::engine().prefs();
-  prefs.setInt(progress::PlayerCoins, addCoins(prefs.getInt(progress::PlayerCoins), kVideoCoins));
+  progress::addCoins(prefs, kVideoCoins);
   // The only explicit flush of the game: a watched video must never be lost.
   prefs.flush();
   // The label is display only: whatever stops it, the coins are in and the bridge's chain goes on.

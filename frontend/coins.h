@@ -49,7 +49,4 @@ class VideoCoinGrant : public eng::Behaviour {
   int32_t playercoins = 0;
 };
 
-// a + b, held at the 32-bit limits instead of wrapping round.
-int32_t addCoins(int32_t a, int32_t b);
-
 }  // namespace frontend

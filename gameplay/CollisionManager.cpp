@@ -20,7 +20,9 @@ void CollisionManager::start() {
 }
 
 void CollisionManager::update() {
-  if (relaxtime > 0.0f) relaxtime -= eng::time().deltaTime;
+  // At 0 it goes on counting: at a steady 64 or 128 frames a second the 3 s land
+  // on exactly 0.0, and a gate that opens only below 0 would then stay shut.
+  if (relaxtime >= 0.0f) relaxtime -= eng::time().deltaTime;
 }
 
 void CollisionManager::onContactBegin(const eng::Contact& c) {

@@ -112,8 +112,8 @@ void GamePlayController::fixedUpdate() {
 
 void GamePlayController::onMissionComplete() {
   auto& prefs = engine().prefs();
-  prefs.setInt(progress::PlayerCoins, prefs.getInt(progress::PlayerCoins) + 150);
-  if (prefs.getInt(progress::Mission) < CurrentMission + 1) prefs.setInt(progress::Mission, CurrentMission + 1);
+  progress::addCoins(prefs, kWinCoins);
+  progress::unlockAfterCompleting(prefs, CurrentMission);
   truckOf(playerCarObj)->control = false;
   invoke("showCompletePanal", 5.0f);
 }
@@ -168,7 +168,7 @@ void GamePlayController::OnClickNext() {
   requestInterstitial();
   closePatch();
   loading->setActive(true);
-  CurrentMission = CurrentMission + 1;
+  CurrentMission = progress::nextMission(CurrentMission);
   engine().prefs().setInt(progress::MS, CurrentMission);
   engine().prefs().setInt(progress::Next, 1);
   engine().loadScene(kMenuScene);

@@ -21,6 +21,7 @@ class GamePlayController : public eng::Behaviour {
   // Scene indices the buttons load.
   static constexpr int kMenuScene = 0;
   static constexpr int kArenaScene = 1;
+  static constexpr int kWinCoins = 150;
 
   // ---- fields, in declared order
   eng::Ref<eng::ui::Slider> playerHealth;                   // "Player Health"; 0 loses

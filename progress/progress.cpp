@@ -1,5 +1,7 @@
 #include "progress/progress.h"
 
+#include <limits>
+
 namespace progress {
 
 namespace {
@@ -20,7 +22,21 @@ void applyFirstRunDefaults(eng::PrefStore& store) {
 }
 
 void unlockAfterCompleting(eng::PrefStore& store, int m) {
-  if (store.getInt(Mission) < m + 1) store.setInt(Mission, m + 1);
+  const int32_t next = nextMission(m);
+  if (store.getInt(Mission) < next) store.setInt(Mission, next);
+}
+
+int32_t saturatingAdd(int32_t a, int32_t b) {
+  const int64_t s = int64_t(a) + int64_t(b);
+  if (s > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (s < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(s);
+}
+
+int32_t nextMission(int32_t m) { return saturatingAdd(m, 1); }
+
+void addCoins(eng::PrefStore& store, int32_t amount) {
+  store.setInt(PlayerCoins, saturatingAdd(store.getInt(PlayerCoins), amount));
 }
 
 }  // namespace progress

@@ -1,6 +1,7 @@
 #pragma once
 // The game's saved keys and the defaults step run at every start of the main menu.
 // Screens read and write the keys on the store directly, at the point of use.
+#include <cstdint>
 #include <string>
 
 #include "engine/prefs/pref_store.h"
@@ -26,5 +27,13 @@ void applyFirstRunDefaults(eng::PrefStore& store);
 
 // Mission m was completed: open mission m + 1. Never lowers Mission.
 void unlockAfterCompleting(eng::PrefStore& store, int m);
+
+// Saved values may hold anything a 32-bit key can: sums are held at the limits
+// instead of wrapping round (a rich player stays rich, a last mission stays last).
+int32_t saturatingAdd(int32_t a, int32_t b);
+// The mission after m, m itself when m is already the largest number a key holds.
+int32_t nextMission(int32_t m);
+// PlayerCoins += amount, held at the limits.
+void addCoins(eng::PrefStore& store, int32_t amount);
 
 }  // namespace progress

@@ -195,6 +195,31 @@ TEST_F(CollisionTest, CoolDownStandsStillWhilePaused) {
   EXPECT_NEAR(cm->relaxtime, 2.f, 0.02f);
 }
 
+// At a steady 64 or 128 frames a second the 3 s cool-down lands on exactly 0:
+// it must go on counting below 0 and open the gate, or no ram hurts again.
+TEST_F(CollisionTest, CoolDownThatLandsOnExactlyZeroStillOpens) {
+  build();
+  for (int fps : {64, 128, 60}) {
+    SCOPED_TRACE(std::to_string(fps) + " frames a second");
+    const float dt = 1.f / float(fps);
+    GameObject* a = opponent(0, {20, 1, 0});
+    e().runFrames(1, dt);
+    const float before = health(a);
+    ram(a, "Front", 10.f, 0.f);
+    ASSERT_EQ(cm->relaxtime, 3.f);
+    e().runFrames(3 * fps, dt);
+    if (fps != 60) {
+      EXPECT_EQ(cm->relaxtime, 0.f) << "the case this test is about";
+    }
+    e().runFrames(1, dt);
+    EXPECT_LT(cm->relaxtime, 0.f);
+    ram(a, "Back", 10.f, 0.f);
+    EXPECT_EQ(health(a), before - 50.f - 40.f);
+    e().runFrames(3 * fps + 2, dt);
+    e().destroy(a);
+  }
+}
+
 TEST_F(CollisionTest, OnlyEnemyTaggedBodiesAreRammed) {
   build();
   GameObject* crate = e().createObject("Crate");

@@ -73,6 +73,35 @@ TEST_F(OutcomeTest, WinPaysUnlocksTakesControlAndShowsThePanelFiveSecondsLater) 
   }
 }
 
+TEST_F(OutcomeTest, WinAtTheEdgeOf32BitsHoldsCoinsAndMissionAtTheLimit) {
+  struct Case {
+    int32_t coins, mission, savedMission;
+    int32_t wantCoins, wantMission, wantNext;
+  } cases[] = {
+      {2147483600, 3, 2, 2147483647, 4, 4},
+      {2147483647, 2147483647, 5, 2147483647, 2147483647, 2147483647},
+      {1000, 2147483647, 2147483647, 1150, 2147483647, 2147483647},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE("coins " + std::to_string(c.coins) + " MS " + std::to_string(c.mission));
+    prefs->setInt(progress::PlayerCoins, c.coins);
+    prefs->setInt(progress::Mission, c.savedMission);
+    startArena(c.mission);
+    auto& g = gc();
+    playFromBriefing();
+    GamePlayController::EnemyKilled = g.missionTotalEnemies[g.tableMission()];
+    frames(1);
+    ASSERT_TRUE(g.gameover);
+    EXPECT_EQ(coins(), c.wantCoins);
+    EXPECT_EQ(prefs->getInt(progress::Mission), c.wantMission);
+    runUntil(sinceSetup() + 5.1);
+    ASSERT_TRUE(active("completePanal"));
+    g.OnClickNext();
+    EXPECT_EQ(prefs->getInt(progress::MS), c.wantNext);
+    frames(1);
+  }
+}
+
 TEST_F(OutcomeTest, LossIsSeenOneFrameAfterTheBarReadsZero) {
   struct Case {
     float health;

@@ -95,7 +95,10 @@ TEST_F(ProgressTest, CompletingAMissionOpensTheNextButNeverLowers) {
     int32_t expected;
   };
   for (const Case& c : {Case{2, 3, 4}, Case{7, 3, 7}, Case{3, 3, 4}, Case{4, 3, 4}, Case{0, 0, 1},
-                        Case{std::nullopt, 0, 1}, Case{16, 15, 16}}) {
+                        Case{std::nullopt, 0, 1}, Case{16, 15, 16},
+                        // Saved numbers at the edge of 32 bits: held, never wrapped below.
+                        Case{5, 2147483647, 2147483647}, Case{2147483647, 2147483647, 2147483647},
+                        Case{2147483647, 3, 2147483647}, Case{3, -2147483647 - 1, 3}}) {
     PrefStore store(file());
     store.deleteAll();
     if (c.mission) store.setInt(progress::Mission, *c.mission);
@@ -103,6 +106,17 @@ TEST_F(ProgressTest, CompletingAMissionOpensTheNextButNeverLowers) {
     EXPECT_EQ(store.getInt(progress::Mission), c.expected)
         << "Mission " << (c.mission ? std::to_string(*c.mission) : "absent") << ", completed " << c.completed;
   }
+}
+
+TEST(Progress, SumsAreHeldAtThe32BitLimits) {
+  struct Case {
+    int32_t a, b, sum;
+  };
+  for (const Case& c : {Case{2147483600, 150, 2147483647}, Case{2147483647, 1000, 2147483647},
+                        Case{-2147483600, -1000, -2147483647 - 1}, Case{5, 1000, 1005}, Case{-150, 150, 0}})
+    EXPECT_EQ(progress::saturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+  EXPECT_EQ(progress::nextMission(2147483647), 2147483647);
+  EXPECT_EQ(progress::nextMission(10), 11);
 }
 
 TEST(Progress, VehicleKeysAreVIndexL) {
