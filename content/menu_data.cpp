@@ -1,5 +1,6 @@
 #include "content/menu_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -112,6 +113,15 @@ MenuSettings parseMenuSettings(const std::string& text, const std::string& file)
     fail(file, "animatedLoadingSeconds", "expected a number of seconds above 0, at most 60");
   m.animatedLoadingSeconds = static_cast<float>(secs.get<double>());
   return m;
+}
+
+std::vector<std::string> MenuSettings::linkSchemes() const {
+  std::vector<std::string> out;
+  for (const std::string* l : {&mainMenuLinks.moreGames, &mainMenuLinks.rateUs, &panelLinks.moreGames, &panelLinks.rateUs}) {
+    std::string s = eng::linkScheme(*l);
+    if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+  }
+  return out;
 }
 
 GarageTable loadGarageTable(const std::filesystem::path& file) {

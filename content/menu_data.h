@@ -40,6 +40,9 @@ struct MenuSettings {
   LinkPair panelLinks;     // PanalController's
   bool shopPatchShowsInterstitial = false;  // PatchAd.IsShowInster on the coin shop
   float animatedLoadingSeconds = 1.f;       // how long the loading overlay stays up
+
+  // The schemes of the links above: the only ones the menus may open.
+  std::vector<std::string> linkSchemes() const;
 };
 
 GarageTable parseGarageTable(const std::string& text, const std::string& fileName);

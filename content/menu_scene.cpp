@@ -7,6 +7,7 @@
 #include "content/scene_builder.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
+#include "engine/host/open_link.h"
 #include "engine/ui/ui.h"
 #include "frontend/AutoHide.h"
 #include "frontend/LevelSelection.h"
@@ -319,6 +320,7 @@ void buildMenuScene(eng::Engine& e) {
   // The tables first: a damaged file builds nothing at all.
   const GarageTable garage = loadGarageTable();
   const MenuSettings settings = loadMenuSettings();
+  eng::setOpenableLinkSchemes(settings.linkSchemes());
 
   buildBridgeObject(e);
 

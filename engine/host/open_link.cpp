@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -23,6 +24,10 @@ std::map<int, OpenLinkObserver>& observers() {
 }
 int g_nextObserver = 1;
 bool g_systemOpener = false;
+std::vector<std::string>& schemes() {
+  static std::vector<std::string> s;
+  return s;
+}
 std::string& program() {
   static std::string p = "xdg-open";
   return p;
@@ -47,6 +52,21 @@ bool isOpenableLink(const std::string& link) {
   return true;
 }
 
+std::string linkScheme(const std::string& link) {
+  size_t colon = link.find(':');
+  if (colon == std::string::npos) return {};
+  std::string s = link.substr(0, colon);
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+void setOpenableLinkSchemes(std::vector<std::string> list) {
+  for (auto& s : list) s = linkScheme(s + ":");
+  schemes() = std::move(list);
+}
+const std::vector<std::string>& openableLinkSchemes() { return schemes(); }
+
 namespace detail {
 pid_t spawnOpener(const std::string& prog, const std::string& link) {
   std::string arg0 = prog;
@@ -65,6 +85,13 @@ pid_t spawnOpener(const std::string& prog, const std::string& link) {
 bool openLink(const std::string& link) {
   if (!isOpenableLink(link)) {
     log::error("open link refused, not a link: " + link.substr(0, 200));
+    return false;
+  }
+  // The opener would hand a file: or smb: link to whatever handles it; only the
+  // kinds of link the game itself ships go out.
+  const std::string scheme = linkScheme(link);
+  if (std::find(schemes().begin(), schemes().end(), scheme) == schemes().end()) {
+    log::error("open link refused, the game opens no \"" + scheme + ":\" links: " + link.substr(0, 200));
     return false;
   }
   auto obs = observers();

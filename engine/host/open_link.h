@@ -9,12 +9,22 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace eng {
 
-// Opens `link`; false when it was refused (not a link, see isOpenableLink) or the
-// opener could not be started. Refusals and failures are error lines in the log.
+// Opens `link`; false when it was refused (not a link, see isOpenableLink, or a
+// scheme the game does not open) or the opener could not be started. Refusals
+// and failures are error lines in the log.
 bool openLink(const std::string& link);
+
+// The schemes openLink passes on ("https", "appstore"), compared without letter
+// case; every other scheme (file:, javascript:, smb:, ...) is refused. Empty
+// until the game names the schemes of its own links.
+void setOpenableLinkSchemes(std::vector<std::string> schemes);
+const std::vector<std::string>& openableLinkSchemes();
+// The scheme of a link in lower case ("" when it has none).
+std::string linkScheme(const std::string& link);
 
 // A link we hand to the opener: "scheme:rest" (the scheme a letter followed by
 // letters, digits, '+', '-' or '.'), no control characters, at most 2048 bytes.

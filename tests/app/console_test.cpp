@@ -34,7 +34,10 @@ struct Probe : eng::Behaviour {
   void Warn() { eng::log::warning("careful"); }
   void Host() { eng::host::callHost("onQuitGame", {}); }
   void Banner() { eng::host::callHost("initWaterFallBannerAd", {std::string("Banner1"), std::string(""), 1200, -1}); }
-  void Link() { eng::openLink("https://example.org/page?a=1&b=2"); }
+  void Link() {
+    eng::setOpenableLinkSchemes({"https"});  // as the menu does for its own links
+    eng::openLink("https://example.org/page?a=1&b=2");
+  }
   void End() { engine().requestQuit(); }
   void update() override {
     if (eng::Input::of(engine()).backPressed()) eng::log::info("back seen");

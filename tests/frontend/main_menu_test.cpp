@@ -210,6 +210,29 @@ TEST_F(MenuFixture, LinksAndPrivacyButtons) {
   EXPECT_EQ(calls(), std::vector<std::string>{"showPrivacyDialog [0]"});
 }
 
+// A link button laid out with a link of another kind than the menu's own two
+// settings is refused before any opener sees it.
+TEST_F(MenuFixture, OnlyTheSchemesOfTheMenusOwnLinksAreOpened) {
+  startMenu();
+  std::vector<std::string> opened;
+  int h = eng::addOpenLinkObserver([&](const std::string& l) { opened.push_back(l); });
+  auto* o = e().createObject("Links", e().findPath("mainmenu"));
+  o->addComponent<frontend::OpenLink>();
+  const std::vector<std::string> links = {"file:///etc/passwd", "javascript:alert(1)", "smb://attacker/share",
+                                          "https://apps.example.com/x", "appstore://details?id=x"};
+  for (size_t i = 0; i < links.size(); ++i) {
+    auto* b = eng::ui::makeButton(e().findPath("mainmenu"), "LinkBtn" + std::to_string(i), {100.f, 40.f});
+    b->onClick.add(eng::bindHandler(eng::Ref<eng::GameObject>(o), "openThisLink", links[i]));
+  }
+  frames(1);
+  for (size_t i = 0; i < links.size(); ++i) ASSERT_TRUE(click("mainmenu/LinkBtn" + std::to_string(i)));
+  eng::removeOpenLinkObserver(h);
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://apps.example.com/x", "appstore://details?id=x"}));
+  int refused = 0;
+  for (const auto& t : log.texts(eng::LogLevel::Error)) refused += t.rfind("open link refused", 0) == 0;
+  EXPECT_EQ(refused, 3);
+}
+
 TEST_F(MenuFixture, ShopOpensUnderTheLoadingOverlayWhichHidesItselfInRealTime) {
   const auto settings = content::loadMenuSettings();
   startMenu();
@@ -253,6 +276,7 @@ namespace {
 
 TEST(OpenLinkBehaviourTest, ButtonHandsItsLinkToTheSystem) {
   testing_support::EngineFixture f;
+  eng::setOpenableLinkSchemes({"https"});
   std::vector<std::string> opened;
   int h = eng::addOpenLinkObserver([&](const std::string& l) { opened.push_back(l); });
   auto* canvas = eng::ui::makeCanvas(f.e());

@@ -54,13 +54,20 @@ TEST(OpenLinkTest, ObserversSeeAcceptedLinksOnlyAndRefusalsAreLogged) {
   std::vector<std::string> seen;
   int h = eng::addOpenLinkObserver([&](const std::string& l) { seen.push_back(l); });
   ASSERT_FALSE(eng::systemLinkOpenerEnabled());  // tests never start a real opener
+  eng::setOpenableLinkSchemes({"https", "AppStore"});
   struct Case {
     std::string link;
     bool ok;
   } cases[] = {
       {"https://apps.example.com/developer?id=x", true},
       {"appstore://details?id=game.monster.arena", true},
-      {"mailto:team@example.com", true},
+      {"HTTPS://apps.example.com/", true},
+      // Well-formed, but no link the game ships has these schemes.
+      {"mailto:team@example.com", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"smb://host/share", false},
+      {"http://example.com/", false},
       {"", false},
       {"-v", false},
       {"--help", false},
@@ -86,8 +93,16 @@ TEST(OpenLinkTest, ObserversSeeAcceptedLinksOnlyAndRefusalsAreLogged) {
   EXPECT_EQ(seen, want);
 }
 
+TEST(OpenLinkTest, NoSchemeOpensBeforeTheGameNamesItsOwn) {
+  eng::log::MemorySink log;
+  eng::setOpenableLinkSchemes({});
+  EXPECT_FALSE(eng::openLink("https://example.com/"));
+  EXPECT_TRUE(log.containsSubstring("open link refused, the game opens no \"https:\" links"));
+}
+
 TEST(OpenLinkTest, OpenerThatCannotStartIsAnErrorLine) {
   eng::log::MemorySink log;
+  eng::setOpenableLinkSchemes({"https"});
   std::string old = eng::linkOpenerProgram();
   eng::setLinkOpenerProgram("monster-arena-no-such-opener");
   eng::setSystemLinkOpenerEnabled(true);
