@@ -13,7 +13,14 @@ namespace frontend {
 
 // ---------------------------------------------------------------- youhave
 
-void youhave::start() { startRoutine(Refresh(), "Refresh"); }
+void youhave::start() {
+  started_ = true;
+  startRoutine(Refresh(), "Refresh");
+}
+
+void youhave::onEnable() {
+  if (started_) startRoutine(Refresh(), "Refresh");
+}
 
 eng::Routine youhave::Refresh() {
   for (;;) {

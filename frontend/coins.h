@@ -16,10 +16,14 @@ class youhave : public eng::Behaviour {
   eng::Ref<eng::ui::Text> cointext;
 
   void start() override;
+  // Both labels sit on panels that are hidden and shown again, and hiding stops
+  // the refresh: showing starts it anew, so the label never keeps an old balance.
+  void onEnable() override;
   void publish(eng::Publisher& p) override;
 
  private:
   eng::Routine Refresh();
+  bool started_ = false;
 };
 
 // The rewarded-video coin button: its click asks VideoCoinHost's grant for a video.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/menu_data.h"
 #include "engine/prefs/pref_store.h"
 #include "frontend/coins.h"
 #include "tests/frontend/menu_fixture.h"
@@ -47,6 +48,38 @@ TEST_F(CoinsTest, AWatchedVideoPaysOnceWhileTheRewardLockIsClosed) {
   host().clearCalls();
   ASSERT_TRUE(click(kVideo));
   EXPECT_EQ(countCalls("showWaterFallRewardAd [101]"), 1);
+}
+
+// Both coin labels sit on panels that are hidden and shown again; after a
+// purchase in the garage each shows the new balance when it is next on screen.
+TEST_F(CoinsTest, LabelsShowTheBalanceAfterAPurchaseWhenShownAgain) {
+  const int price = content::loadGarageTable().trucks[2].price;
+  store().setInt("PlayerCoins", price + 500);
+  startMenu();
+  const std::string before = std::to_string(price + 500);
+  seconds(0.6f);
+  EXPECT_EQ(text("mainmenu/CoinCounter"), before);
+  ASSERT_TRUE(click("mainmenu/ShopBtn"));
+  seconds(0.6f);
+  EXPECT_EQ(text("shopobj/Window/youhave"), before);
+  ASSERT_TRUE(click("shopobj/Window/CloseBtn"));
+
+  ASSERT_TRUE(click("mainmenu/PlayBtn"));
+  seconds(1.5f);
+  ASSERT_FALSE(active("mainmenu"));
+  ASSERT_TRUE(click("VehicalSelection/RightBtn"));
+  ASSERT_TRUE(click("VehicalSelection/RightBtn"));
+  ASSERT_TRUE(click("VehicalSelection/UnlockBtn"));
+  ASSERT_EQ(pref("PlayerCoins"), 500);
+
+  ASSERT_TRUE(click("VehicalSelection/ShopBtn"));
+  seconds(0.6f);
+  EXPECT_EQ(text("shopobj/Window/youhave"), "500");
+  ASSERT_TRUE(click("shopobj/Window/CloseBtn"));
+  ASSERT_TRUE(click("VehicalSelection/BackBtn"));
+  seconds(0.6f);
+  ASSERT_TRUE(active("mainmenu"));
+  EXPECT_EQ(text("mainmenu/CoinCounter"), "500");
 }
 
 TEST_F(CoinsTest, ClickLogsEvenWhenTheVideoNeverCompletes) {
@@ -104,12 +137,13 @@ TEST_F(CoinsTest, CounterStandsStillWhileTimeIsFrozen) {
   e().time().timeScale = 1.f;
   seconds(0.5f);
   EXPECT_EQ(text("mainmenu/CoinCounter"), "150");
-  // Hidden and shown again, the label does not refresh any more.
+  // Hidden and shown again, the label refreshes again (once, not twice as often).
   obj("mainmenu/CoinCounter")->setActive(false);
   obj("mainmenu/CoinCounter")->setActive(true);
   store().setInt("PlayerCoins", 900);
-  seconds(1.f);
-  EXPECT_EQ(text("mainmenu/CoinCounter"), "150");
+  seconds(0.5f);
+  EXPECT_EQ(text("mainmenu/CoinCounter"), "900");
+  EXPECT_EQ(obj("mainmenu/CoinCounter")->getComponent<frontend::youhave>()->runningRoutines(), 1u);
 }
 
 }  // namespace
