@@ -15,6 +15,11 @@ bool displayAvailable() {
 }
 
 namespace {
+bool driverAsked(const char* driver) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked && SDL_strcasecmp(asked, driver) == 0;
+}
+
 // Once video and the GL library are up they stay up for the process: the GL
 // driver (Mesa with its LLVM) is not made to be unloaded and loaded again,
 // which a process that opens a second window (the tests) would otherwise do.
@@ -28,6 +33,14 @@ void keepVideoLoaded() {
 Window::Window(const WindowConfig& config) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
     throw WindowError(std::string("no video: ") + SDL_GetError());
+  // With no display SDL falls back to drivers that show nothing: the game would
+  // run on unseen. Only someone who names such a driver gets it.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && !driverAsked(driver) &&
+                                                          (SDL_strcmp(driver, "offscreen") == 0 ||
+                                                           SDL_strcmp(driver, "dummy") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    throw WindowError("no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
+  }
   keepVideoLoaded();
 
   auto tryContext = [&](bool es) {

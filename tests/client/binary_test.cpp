@@ -109,4 +109,18 @@ TEST(GameWindow, ADamagedContentTableStopsTheStartWithStatusTwo) {
   EXPECT_NE(e.find("trucks.json"), std::string::npos) << e;
 }
 
+// With no display SDL would fall back to a driver that shows nothing and the
+// game would run on unseen: it must say so and stop with status 1.
+TEST(GameWindow, WithoutADisplayItSaysSoAndExitsWithStatusOne) {
+  testing_support::TempDir dir;
+  auto err = (dir.path() / "err").string();
+  EXPECT_EQ(spawn({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", MA_GAME_BINARY,
+                   "--data-dir", (dir.path() / "data").string(), "--frames", "30"},
+                  err),
+            1)
+      << slurp(err);
+  EXPECT_NE(slurp(err).find("no display"), std::string::npos) << slurp(err);
+  EXPECT_NE(slurp(err).find("--headless"), std::string::npos) << slurp(err);
+}
+
 }  // namespace
