@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/table_file.h"
 #include "gameplay/mission_lineups.h"
 #include "progress/progress.h"
 
@@ -81,6 +82,10 @@ class Field {
   }
   int integer(int min, int max) const {
     if (!j_.is_number_integer()) fail(std::string("expected an integer, found ") + kindOf(j_));
+    // Above the signed range the value would wrap round to a small one.
+    if (j_.is_number_unsigned() && j_.get<unsigned long long>() > static_cast<unsigned long long>(max))
+      fail("expected an integer from " + std::to_string(min) + " to " + std::to_string(max) + ", found " +
+           std::to_string(j_.get<unsigned long long>()));
     long long v = j_.get<long long>();
     if (v < min || v > max)
       fail("expected an integer from " + std::to_string(min) + " to " + std::to_string(max) + ", found " +
@@ -96,12 +101,14 @@ class Field {
     if (s.empty()) fail("expected a non-empty string");
     return s;
   }
-  eng::Vec3 vec3() const {
+  // Positions and offsets: the arena is a few hundred units across, so anything
+  // beyond kMaxCoordinate is a damaged table, not a place.
+  eng::Vec3 vec3(float limit = kMaxCoordinate) const {
     auto a = array(3);
-    return {a[0].number(), a[1].number(), a[2].number()};
+    return {a[0].number(-limit, limit), a[1].number(-limit, limit), a[2].number(-limit, limit)};
   }
   eng::Vec3 positiveVec3() const {
-    eng::Vec3 v = vec3();
+    eng::Vec3 v = vec3(kMaxSize);
     if (!(v.x > 0 && v.y > 0 && v.z > 0)) fail("expected three numbers above 0");
     return v;
   }
@@ -110,6 +117,8 @@ class Field {
   }
 
   static constexpr size_t kAny = static_cast<size_t>(-1);
+  static constexpr float kMaxCoordinate = 10000.f;
+  static constexpr float kMaxSize = 2000.f;
 
  private:
   static std::string num(float v) {
@@ -124,15 +133,7 @@ class Field {
 };
 
 json readJson(const std::filesystem::path& file, const std::string& name) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError(name + ": cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    return json::parse(ss.str());
-  } catch (const json::parse_error& e) {
-    throw ContentError(name + ": not valid JSON: " + e.what());
-  }
+  return parseTableJson(readTableFile(file), name);
 }
 
 StartPoint startPoint(Field f) {

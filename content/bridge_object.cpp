@@ -1,10 +1,9 @@
 #include "content/bridge_object.h"
 
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "content/table_file.h"
 #include "engine/core/engine.h"
 #include "hostbridge/run_setup.h"
 
@@ -77,12 +76,7 @@ eng::host::JniHostConfig hostActivity(const json& v, const std::string& file, co
 }  // namespace
 
 BridgeSettings parseBridgeSettings(const std::string& text, const std::string& file) {
-  json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    fail(file, "", std::string("not valid JSON (") + e.what() + ")");
-  }
+  json j = parseTableJson(text, file);
   if (!j.is_object()) fail(file, "(top level)", "expected an object");
   BridgeSettings s;
   for (auto& [key, v] : j.items()) {
@@ -106,11 +100,7 @@ BridgeSettings parseBridgeSettings(const std::string& text, const std::string& f
 }
 
 BridgeSettings loadBridgeSettings(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) fail(file.string(), "", "cannot be read");
-  std::stringstream buf;
-  buf << in.rdbuf();
-  return parseBridgeSettings(buf.str(), file.string());
+  return parseBridgeSettings(readTableFile(file), file.string());
 }
 
 eng::GameObject* buildBridgeObject(eng::Engine& e) { return buildBridgeObject(e, loadBridgeSettings()); }

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "content/table_file.h"
 #include "engine/host/open_link.h"
 #include "progress/progress.h"
 
@@ -21,13 +20,7 @@ namespace {
   throw ContentError(file + ": " + (field.empty() ? std::string() : field + ": ") + what);
 }
 
-json parse(const std::string& text, const std::string& file) {
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
-    fail(file, "", std::string("not valid JSON (") + e.what() + ")");
-  }
-}
+json parse(const std::string& text, const std::string& file) { return parseTableJson(text, file); }
 
 const json& member(const json& obj, const char* key, const std::string& file, const std::string& path) {
   std::string field = path.empty() ? key : path + "." + key;
@@ -64,14 +57,6 @@ LinkPair links(const json& obj, const std::string& file, const std::string& path
   p.moreGames = link(member(obj, "moreGames", file, path), file, path + ".moreGames");
   p.rateUs = link(member(obj, "rateUs", file, path), file, path + ".rateUs");
   return p;
-}
-
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError(file.string() + ": cannot be read");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace
@@ -125,11 +110,11 @@ std::vector<std::string> MenuSettings::linkSchemes() const {
 }
 
 GarageTable loadGarageTable(const std::filesystem::path& file) {
-  return parseGarageTable(readFile(file), file.string());
+  return parseGarageTable(readTableFile(file), file.string());
 }
 
 MenuSettings loadMenuSettings(const std::filesystem::path& file) {
-  return parseMenuSettings(readFile(file), file.string());
+  return parseMenuSettings(readTableFile(file), file.string());
 }
 
 }  // namespace content

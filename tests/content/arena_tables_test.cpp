@@ -111,11 +111,60 @@ TEST(ArenaTablesTest, MalformedTableNamesTheFileAndTheField) {
 TEST(ArenaTablesTest, UnreadableOrBrokenFileIsAnError) {
   testing_support::TempDir dir;
   auto missing = dir.path() / "arena.json";
-  EXPECT_EQ(errorOf([&] { content::loadArenaTables(missing); }), missing.string() + ": cannot be read");
+  EXPECT_EQ(errorOf([&] { content::loadArenaTables(missing); }),
+            missing.string() + ": cannot be read (No such file or directory)");
   auto broken = dir.path() / "trucks.json";
   std::ofstream(broken) << "{\"player\": [";
   std::string got = errorOf([&] { content::loadTruckTables(broken); });
-  EXPECT_EQ(got.rfind(broken.string() + ": not valid JSON: ", 0), 0u) << got;
+  EXPECT_EQ(got.rfind(broken.string() + ": not valid JSON (", 0), 0u) << got;
+}
+
+// Numbers the JSON reader cannot hold, or that no table row can mean, are
+// errors naming the file and the field, never an abort or a wrapped value.
+TEST(ArenaTablesTest, NumbersOutOfRangeNameTheFileAndTheField) {
+  struct TextCase {
+    const char* file;
+    std::function<void(json&)> mark;  // puts 12345.5 where the bad number goes
+    const char* number;               // written in its place, as text
+    const char* want;                 // after "<file>: "
+  };
+  const TextCase cases[] = {
+      {"arena.json", [](json& j) { j["missions"][0]["time"] = 12345.5; }, "1e400",
+       "not a usable JSON value ([json.exception.out_of_range.406] number overflow parsing '1e400')"},
+      {"trucks.json", [](json& j) { j["player"][0]["Health"] = 12345.5; }, "-1e400",
+       "not a usable JSON value ([json.exception.out_of_range.406] number overflow parsing '-1e400')"},
+      {"arena.json", [](json& j) { j["missions"][2]["killTarget"] = 12345.5; }, "18446744073709551615",
+       "missions[2].killTarget: expected an integer from 1 to 3, found 18446744073709551615"},
+      {"trucks.json", [](json& j) { j["opponents"][1]["CarLvl"] = 12345.5; }, "9223372036854775808",
+       "opponents[1].CarLvl: expected an integer from 1 to 100, found 9223372036854775808"},
+      {"arena.json", [](json& j) { j["playerStart"]["position"][0] = 12345.5; }, "1e30",
+       "playerStart.position[0]: expected a number from -10000 to 10000, found 1e+30"},
+      {"arena.json", [](json& j) { j["mapCamera"]["offset"][1] = 12345.5; }, "-3e38",
+       "mapCamera.offset[1]: expected a number from -10000 to 10000, found -3e+38"},
+      {"arena.json", [](json& j) { j["arena"]["obstacles"][0]["size"][2] = 12345.5; }, "1e300",
+       "arena.obstacles[0].size[2]: number out of range"},
+      {"trucks.json", [](json& j) { j["player"][3]["build"]["bodySize"][0] = 12345.5; }, "5000",
+       "player[3].build.bodySize[0]: expected a number from -2000 to 2000, found 5000"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.number);
+    testing_support::TempDir dir;
+    json j = shipped(c.file);
+    c.mark(j);
+    std::string text = j.dump(1);
+    size_t at = text.find("12345.5");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 7, c.number);
+    auto path = dir.path() / c.file;
+    std::ofstream(path) << text;
+    std::string got = errorOf([&] {
+      if (std::string(c.file) == "arena.json")
+        content::loadArenaTables(path);
+      else
+        content::loadTruckTables(path);
+    });
+    EXPECT_EQ(got, path.string() + ": " + c.want);
+  }
 }
 
 // A damaged table stops the arena before its first object and sends the
