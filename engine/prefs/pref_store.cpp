@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <random>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -23,7 +26,13 @@ namespace {
 // Problems reported one per line; past this many the rest are only counted.
 constexpr int kMaxProblemLines = 20;
 
-std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+// Quoted texts from a damaged file are cut short: a line of many megabytes must
+// not turn into a log line of many megabytes.
+std::string inQuotes(const std::string& text) {
+  constexpr size_t kMaxQuoted = 80;
+  if (text.size() <= kMaxQuoted) return "\"" + text + "\"";
+  return "\"" + text.substr(0, kMaxQuoted) + "\"... (" + std::to_string(text.size()) + " bytes)";
+}
 std::string inQuotes(const fs::path& p) { return inQuotes(p.string()); }
 
 std::string errnoText(int err) { return std::strerror(err); }
@@ -50,33 +59,36 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Reads the whole file; nullopt with errno set (or EISDIR etc.) when it cannot.
-std::optional<std::string> readAll(const fs::path& path, int& err, bool& missing) {
+// Reads the whole file; nullopt with the reason when it cannot. Only a regular
+// file is read, and opening never waits: a FIFO in its place would otherwise
+// hang the start until something writes into it.
+std::optional<std::string> readAll(const fs::path& path, std::string& reason, bool& missing) {
   missing = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    err = errno;
-    missing = (err == ENOENT);
+    missing = (errno == ENOENT);
+    reason = errnoText(errno);
     return std::nullopt;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
-    err = errno;
+    reason = errnoText(errno);
     ::close(fd);
     return std::nullopt;
   }
   if (!S_ISREG(st.st_mode)) {
-    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    reason = S_ISDIR(st.st_mode) ? errnoText(EISDIR) : std::string("not a regular file");
     ::close(fd);
     return std::nullopt;
   }
   std::string bytes;
-  char buf[4096];
+  bytes.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      err = errno;
+      reason = errnoText(errno);
       ::close(fd);
       return std::nullopt;
     }
@@ -85,6 +97,26 @@ std::optional<std::string> readAll(const fs::path& path, int& err, bool& missing
   }
   ::close(fd);
   return bytes;
+}
+
+// A file larger than the limit of the process (RLIMIT_FSIZE) raises SIGXFSZ,
+// which ends the process by default; ignored, the write fails with EFBIG and is
+// a logged failure with the changes kept. A handler the program set stays.
+void ignoreFileSizeSignal() {
+  struct sigaction old {};
+  if (::sigaction(SIGXFSZ, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_DFL)
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
+// A fresh name for a temp file: never the same twice, so nothing planted under a
+// known name (a link to another file) is ever written through.
+std::string tempSuffix() {
+  static std::mt19937_64 gen{std::random_device{}() ^ (uint64_t(::getpid()) << 32)};
+  static const char* hex = "0123456789abcdef";
+  uint64_t r = gen();
+  std::string out = ".tmp-";
+  for (int i = 0; i < 12; ++i, r >>= 4) out += hex[r & 15];
+  return out;
 }
 
 bool syncFolder(const fs::path& dir, Failure& failure) {
@@ -243,7 +275,58 @@ std::string PrefStore::escapeKey(const std::string& key) {
   return out;
 }
 
-PrefStore::PrefStore(fs::path file) : path_(std::move(file)) { load(); }
+PrefStore::PrefStore(fs::path file) : path_(std::move(file)) {
+  ignoreFileSizeSignal();
+  // With no folder yet there is nothing to share: the lock comes with the first write.
+  std::error_code ec;
+  if (fs::is_directory(folderOf(path_), ec)) takeLock();
+  load();
+}
+
+PrefStore::LockFd::~LockFd() {
+  if (fd >= 0) ::close(fd);
+}
+
+PrefStore::LockFd& PrefStore::LockFd::operator=(LockFd&& o) noexcept {
+  if (this != &o) {
+    if (fd >= 0) ::close(fd);
+    fd = std::exchange(o.fd, -1);
+  }
+  return *this;
+}
+
+fs::path PrefStore::lockPath() const { return withSuffix(path_, ".lock"); }
+
+bool PrefStore::takeLock() {
+  if (lock_.fd >= 0) return true;
+  if (lockedOut_) return false;
+  const fs::path lock = lockPath();
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return true;  // cannot lock here (no folder, no rights): the write finds out for itself
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    if (err != EWOULDBLOCK) return true;  // no locks on this file system
+    lockedOut_ = true;
+    log::error("prefs file " + inQuotes(path_) + " is in use by another game (it holds " + inQuotes(lock) +
+               "); this game runs without saving");
+    return false;
+  }
+  lock_.fd = fd;
+  removeStaleTemps();
+  return true;
+}
+
+void PrefStore::removeStaleTemps() {
+  // Only the lock holder writes temp files here, so any left are from a game
+  // killed mid-write. unlink removes a planted link itself, never its target.
+  const std::string prefix = path_.filename().string() + ".tmp";
+  std::error_code ec;
+  for (fs::directory_iterator it(folderOf(path_), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) == 0) ::unlink(it->path().c_str());
+  }
+}
 
 int32_t PrefStore::getInt(const std::string& key, int32_t fallback) const {
   auto it = values_.find(key);
@@ -305,13 +388,18 @@ fs::path PrefStore::freeDamagedName() const {
 }
 
 void PrefStore::load() {
-  int err = 0;
+  std::string reason;
   bool missing = false;
-  std::optional<std::string> bytes = readAll(path_, err, missing);
+  std::optional<std::string> bytes = readAll(path_, reason, missing);
   if (missing) return;  // a fresh install
   if (!bytes) {
     // Never written over unread: it goes aside first, and the game starts from scratch.
-    unreadableReason_ = errnoText(err);
+    unreadableReason_ = reason;
+    if (lockedOut_) {
+      log::error("prefs file " + inQuotes(path_) + " cannot be read (" + unreadableReason_ +
+                 "); going on with an empty store");
+      return;
+    }
     fs::path aside;
     std::string error;
     if (moveUnreadableAside(aside, error))
@@ -325,9 +413,13 @@ void PrefStore::load() {
   }
 
   const std::string& data = *bytes;
+  // Only the lines that will be logged are kept; the rest are counted, so a
+  // huge damaged file costs its own size in memory, not a string per problem.
   std::vector<std::string> problems;
+  size_t problemCount = 0;
   auto problem = [&](int lineNo, const std::string& what) {
-    problems.push_back(lineNo > 0 ? "line " + std::to_string(lineNo) + ": " + what : what);
+    if (problemCount++ < static_cast<size_t>(kMaxProblemLines))
+      problems.push_back(lineNo > 0 ? "line " + std::to_string(lineNo) + ": " + what : what);
   };
 
   if (data.empty()) problem(0, "file is empty (no header)");
@@ -374,14 +466,14 @@ void PrefStore::load() {
     }
   }
 
-  if (problems.empty()) return;
+  if (problemCount == 0) return;
   const std::string file = "prefs file " + inQuotes(path_);
-  for (size_t i = 0; i < problems.size() && i < static_cast<size_t>(kMaxProblemLines); ++i)
-    log::error(file + " " + problems[i]);
-  if (problems.size() > static_cast<size_t>(kMaxProblemLines))
-    log::error(file + ": " + std::to_string(problems.size() - kMaxProblemLines) + " more problems not shown");
+  for (const std::string& p : problems) log::error(file + " " + p);
+  if (problemCount > problems.size())
+    log::error(file + ": " + std::to_string(problemCount - problems.size()) + " more problems not shown");
   log::error(file + " is damaged: " + std::to_string(values_.size()) + " keys read, " +
              std::to_string(skipped) + " lines skipped");
+  if (lockedOut_) return;  // the other game keeps its own file; this one writes nothing
   keepDamagedCopy(data, true);
   // Rewrite a clean file at the next persist.
   dirty_ = true;
@@ -391,7 +483,7 @@ void PrefStore::keepDamagedCopy(const std::string& bytes, bool logFailure) {
   for (;;) {
     fs::path copy = freeDamagedName();
     // O_EXCL: an earlier kept copy is never overwritten.
-    int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     int err = errno;
     if (fd < 0 && err == EEXIST) continue;  // taken since we looked: try the next number
     if (fd >= 0) {
@@ -436,6 +528,17 @@ bool PrefStore::write(bool sync) {
     return false;
   };
 
+  if (lockedOut_) return false;  // said so once, when the other game was found
+  const fs::path dir = folderOf(path_);
+  {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+      fs::create_directories(dir, ec);
+      if (ec) return fail("create folder " + inQuotes(dir) + ": " + ec.message());
+    }
+  }
+  if (!takeLock()) return false;
+
   // A damaged or unreadable file is only replaced once it has been kept under another name.
   if (asidePending_) {
     std::error_code ec;
@@ -458,32 +561,34 @@ bool PrefStore::write(bool sync) {
   std::string content = std::string(kHeader) + "\n";
   for (const auto& [key, value] : values_) content += escapeKey(key) + "=" + std::to_string(value) + "\n";
 
-  const fs::path dir = folderOf(path_);
-  const fs::path temp = withSuffix(path_, ".tmp");
   Failure failure;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == ENOENT) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return fail("create folder " + inQuotes(dir) + ": " + ec.message());
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A new name each time, created here and never followed through a link.
+  fs::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = withSuffix(path_, tempSuffix());
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return fail("create " + inQuotes(temp) + ": " + errnoText(errno));
+  // Named without its random part, so that a failure repeated every frame reads
+  // the same and is logged once.
+  const std::string tempName = inQuotes(withSuffix(path_, ".tmp-*"));
+  if (fd < 0) return fail("create " + tempName + ": " + errnoText(errno));
 
   bool ok = true;
   if (!writeAll(fd, content)) {
-    failure = {"write " + inQuotes(temp), errno};
+    failure = {"write " + tempName, errno};
     ok = false;
   } else if (sync && ::fsync(fd) != 0) {
-    failure = {"fsync " + inQuotes(temp), errno};
+    failure = {"fsync " + tempName, errno};
     ok = false;
   }
   if (::close(fd) != 0 && ok) {
-    failure = {"close " + inQuotes(temp), errno};
+    failure = {"close " + tempName, errno};
     ok = false;
   }
   if (ok && ::rename(temp.c_str(), path_.c_str()) != 0) {
-    failure = {"rename " + inQuotes(temp) + " over the file", errno};
+    failure = {"rename " + tempName + " over the file", errno};
     ok = false;
   }
   if (!ok) {

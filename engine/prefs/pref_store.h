@@ -1,8 +1,8 @@
 #pragma once
 // Integer preference store kept in one small text file (format: docs/prefs-format.md).
 //
-// Every write goes to a temp file in the same folder which is then renamed over the
-// old file, so a process killed at any moment leaves either the old or the new state.
+// Every write goes to a new temp file in the same folder which is then renamed over
+// the old file, so a process killed at any moment leaves either the old or the new state.
 // A damaged file is salvaged line by line, a copy of it is kept beside it, and the
 // problems go to the log as error lines; nothing the file still holds is dropped.
 #include <cstdint>
@@ -17,6 +17,9 @@ namespace eng {
 class PrefStore {
  public:
   // Loads `file` if it exists; the folder is created on the first write.
+  // One store at a time writes a file: the first takes an advisory lock on
+  // `file`.lock; a second one (another game on the same data folder) logs that
+  // it runs without saving, reads the file and keeps its changes in memory.
   explicit PrefStore(std::filesystem::path file);
 
   int32_t getInt(const std::string& key, int32_t fallback = 0) const;  // absent -> fallback
@@ -34,6 +37,8 @@ class PrefStore {
   bool persistIfDirty();
 
   bool dirty() const { return dirty_; }
+  // Another store holds the file's lock: this one never writes.
+  bool lockedOut() const { return lockedOut_; }
   std::vector<std::pair<std::string, int32_t>> entries() const;  // sorted by key, byte order
   const std::filesystem::path& path() const { return path_; }
   // Number of times the file has been written successfully by this store.
@@ -49,6 +54,9 @@ class PrefStore {
 
  private:
   void load();
+  bool takeLock();
+  void removeStaleTemps();
+  std::filesystem::path lockPath() const;
   bool write(bool sync);
   void keepDamagedCopy(const std::string& bytes, bool logFailure);
   bool moveUnreadableAside(std::filesystem::path& aside, std::string& error);
@@ -65,6 +73,16 @@ class PrefStore {
   bool asidePending_ = false;
   std::string unreadableReason_;
   std::string lastWriteError_;  // last failure already logged; repeats stay quiet
+  // The open lock file; closing it releases the lock. Moves with the store.
+  struct LockFd {
+    int fd = -1;
+    LockFd() = default;
+    LockFd(LockFd&& o) noexcept : fd(std::exchange(o.fd, -1)) {}
+    LockFd& operator=(LockFd&& o) noexcept;
+    ~LockFd();
+  };
+  LockFd lock_;
+  bool lockedOut_ = false;
 };
 
 }  // namespace eng

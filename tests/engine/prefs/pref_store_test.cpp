@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 class PrefStoreTest : public ::testing::Test {
  protected:
   fs::path file() const { return folder / PrefStore::kFileName; }
+  int tempFiles(const fs::path& in = {}) const {
+    return int(prefs_test::filesStartingWith(in.empty() ? folder.path() : in, "prefs.txt.tmp").size());
+  }
   TempFolder folder;
   eng::log::MemorySink log;
 };
@@ -141,7 +144,7 @@ TEST_F(PrefStoreTest, FlushCreatesMissingFoldersAndWritesEvenWhenClean) {
   EXPECT_EQ(PrefStore(nested).getInt("PlayerCoins"), 1000);
   EXPECT_TRUE(store.flush());
   EXPECT_EQ(store.writeCount(), 2u);
-  EXPECT_FALSE(fs::exists(folder / "a" / "b" / "prefs.txt.tmp"));
+  EXPECT_EQ(tempFiles(folder / "a" / "b"), 0);
 }
 
 // Ways a save can fail; each is undone by `repair` so the next save succeeds.
@@ -173,9 +176,16 @@ class FileSizeLimit {
 TEST_F(PrefStoreTest, FailedWritesAreLoggedAndKeepTheDataDirty) {
   std::unique_ptr<FileSizeLimit> limit;
   const std::vector<WriteFailure> failures = {
-      {"temp path taken by a folder",
-       [](const TempFolder& f) { fs::create_directory(f / "prefs.txt.tmp"); },
-       [](const TempFolder& f) { fs::remove(f / "prefs.txt.tmp"); }},
+      {"file replaced by a full folder",
+       [](const TempFolder& f) {
+         fs::rename(f / "prefs.txt", f / "kept");
+         fs::create_directory(f / "prefs.txt");
+         std::ofstream(f / "prefs.txt" / "x") << "x";
+       },
+       [](const TempFolder& f) {
+         fs::remove_all(f / "prefs.txt");
+         fs::rename(f / "kept", f / "prefs.txt");
+       }},
       {"disk full (file size limit)", [&](const TempFolder&) { limit = std::make_unique<FileSizeLimit>(20); },
        [&](const TempFolder&) { limit.reset(); }},
   };
@@ -195,9 +205,10 @@ TEST_F(PrefStoreTest, FailedWritesAreLoggedAndKeepTheDataDirty) {
     EXPECT_FALSE(store.persistIfDirty());  // every frame retries, but logs once
     EXPECT_FALSE(store.flush());
     failure.repair(folder);
+    EXPECT_EQ(tempFiles(), 0) << "a failed write leaves no temp file";
 
     auto errors = log.texts(eng::LogLevel::Error);
-    ASSERT_EQ(errors.size(), 2u);  // the first persist and the explicit flush
+    ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);  // the first persist and the explicit flush
     EXPECT_NE(errors[0].find("could not save prefs to \"" + file().string() + "\""), std::string::npos)
         << errors[0];
     EXPECT_TRUE(store.dirty());
