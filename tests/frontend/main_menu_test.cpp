@@ -22,8 +22,6 @@ TEST_F(MenuFixture, FirstStartCreatesTheDefaultsAndTurnsTheSoundOn) {
                          {"Sound", 0},   {"V0L", 1}, {"V1L", 0}, {"V2L", 0},     {"V3L", 0},
                          {"V4L", 0},     {"V5L", 0}, {"V6L", 0}, {"V7L", 0},     {"VS", 0}};
   EXPECT_EQ(store().entries(), fresh);
-  // Persisted at the end of the frame, without a flush.
-  EXPECT_EQ(eng::PrefStore(store().path()).entries(), fresh);
   EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 1.f);
   EXPECT_EQ(log.count("Audio Sound On!"), 1);
   EXPECT_TRUE(obj("Setting/Window/SoundOf")->activeSelf());
@@ -32,6 +30,9 @@ TEST_F(MenuFixture, FirstStartCreatesTheDefaultsAndTurnsTheSoundOn) {
   EXPECT_FALSE(active("VehicalSelection"));
   EXPECT_FALSE(active("Setting"));
   EXPECT_TRUE(log.texts(eng::LogLevel::Error).empty()) << log.texts(eng::LogLevel::Error).front();
+  // Persisted at the end of the frame, without a flush (read by a second store,
+  // which says it may not save while the game's own store holds the folder).
+  EXPECT_EQ(eng::PrefStore(store().path()).entries(), fresh);
 }
 
 TEST_F(MenuFixture, SavedSoundIsAppliedAtStart) {
