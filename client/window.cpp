@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "client/gl.h"
+#include "packaging/icon/icon_art.h"
 
 namespace client {
 
@@ -27,6 +28,17 @@ void keepVideoLoaded() {
   static bool kept = false;
   if (kept) return;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0) kept = true;
+}
+
+// The game's own icon on the window, for desktops that do not take it from the
+// installed menu entry (and for a game run from its build tree).
+void setWindowIcon(SDL_Window* window) {
+  icon::Image im = icon::drawIcon(64);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(im.rgba.data(), im.width, im.height, 32, im.width * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  SDL_SetWindowIcon(window, s);
+  SDL_FreeSurface(s);
 }
 }  // namespace
 
@@ -71,6 +83,7 @@ Window::Window(const WindowConfig& config) {
     throw WindowError("no OpenGL 3.3 or OpenGL ES 3.0 context: " + why);
   }
   SDL_GL_MakeCurrent(window_, context_);
+  setWindowIcon(window_);
   std::string missing;
   if (!gl::load(missing)) {
     SDL_GL_DeleteContext(context_);
