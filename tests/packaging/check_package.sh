@@ -95,7 +95,9 @@ play)
       for d in "$BUILD" "$SRC"; do
         if [ -d "$d" ]; then mount --bind "$EMPTY" "$d"; fi
       done
-      [ -z "$(ls -A "$SRC")" ] && [ -z "$(ls -A "$BUILD")" ]
+      for d in "$BUILD" "$SRC"; do
+        if [ -e "$d" ] && [ -n "$(ls -A "$d")" ]; then echo "$d is still visible" >&2; exit 1; fi
+      done
       cd /
       exec "$@"' hidden "$@"
   }
