@@ -72,9 +72,10 @@ void buildHealthAndClock(GameObject* hud, gameplay::GamePlayController* gc, cons
 // A press-and-hold control of the HUD: a large translucent pad with a label,
 // whose pedal value rises while a finger holds it.
 eng::ThrottlePedal* holdPad(GameObject* parent, const std::string& name, const std::string& label,
-                            const std::string& sprite, Vec2 size, Vec2 pos, ui::Color colour, float sensitivity) {
+                            const std::string& sprite, Vec2 size, Vec2 pos, ui::Color colour, float sensitivity,
+                            int fontSize = 24) {
   GameObject* o = ui::makeImage(parent, name, size, sprite, colour, pos)->gameObject();
-  ui::Text* t = ui::makeText(o, "Text", label, size, 34);
+  ui::Text* t = ui::makeText(o, "Text", label, size, fontSize);
   t->setColor(ui::kBlack);
   t->raycastTarget = false;
   auto* pedal = o->addComponent<eng::ThrottlePedal>();
@@ -96,8 +97,8 @@ const ui::Color kPadNitro = ui::rgba255(40, 150, 255, 180);
 void buildSteering(GameObject* ctrls, eng::MobileControls* mc) {
   GameObject* buttons = ui::stretch(ui::makeElement(ctrls, "ButtonsControls"))->gameObject();
   mc->buttonsSet = buttons;
-  mc->steerLeft = holdPad(buttons, "leftButton", "\u25C0", "hud_left", {150.f, 190.f}, {-545.f, -245.f}, kPadGrey, 6.f);
-  mc->steerRight = holdPad(buttons, "rightButton", "\u25B6", "hud_right", {150.f, 190.f}, {-375.f, -245.f}, kPadGrey, 6.f);
+  mc->steerLeft = holdPad(buttons, "leftButton", "\u25C0", "hud_left", {150.f, 190.f}, {-545.f, -245.f}, kPadGrey, 6.f, 44);
+  mc->steerRight = holdPad(buttons, "rightButton", "\u25B6", "hud_right", {150.f, 190.f}, {-375.f, -245.f}, kPadGrey, 6.f, 44);
 
   GameObject* wheelSet = ui::stretch(ui::makeElement(ctrls, "WheelControls"))->gameObject();
   mc->wheelSet = wheelSet;
