@@ -233,6 +233,7 @@ void buildTrucksAndMissions(gameplay::GamePlayController* gc, const ArenaContent
     gc->missionTime.push_back(m.time);
     gc->missionObjectives.push_back(m.objective);
     gc->missionTotalEnemies.push_back(m.killTarget);
+    if (m.lineup) gc->laterLineups.push_back(*m.lineup);
   }
 }
 

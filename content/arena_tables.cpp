@@ -175,14 +175,39 @@ ArenaTables loadArenaTables(const std::filesystem::path& file) {
   top.object();
   ArenaTables t;
 
-  auto missions = top["missions"].array(gameplay::kLastMission - gameplay::kFirstMission + 1);
+  Field missionsField = top["missions"];
+  auto missions = missionsField.array(Field::kAny);
+  const size_t fixedMissions = gameplay::kLastMission - gameplay::kFirstMission + 1;
+  const size_t mostMissions = gameplay::kLastTableMission - gameplay::kFirstMission + 1;
+  if (missions.size() < fixedMissions || missions.size() > mostMissions)
+    missionsField.fail("expected " + std::to_string(fixedMissions) + " to " + std::to_string(mostMissions) +
+                       " entries, found " + std::to_string(missions.size()));
   for (size_t m = 0; m < missions.size(); ++m) {
     Field row = missions[m];
     MissionRow r;
     r.time = row["time"].number(0.f, 100000.f);
     r.objective = row["objective"].nonEmptyText();
+    const int mission = static_cast<int>(m) + gameplay::kFirstMission;
+    int opponents = 0;
+    if (const gameplay::Lineup* fixed = gameplay::lineupFor(mission)) {
+      if (row.has("lineup")) row["lineup"].fail("the line-ups of missions 0 to 10 are fixed");
+      opponents = fixed->count;
+    } else {
+      gameplay::Lineup l{0, {-1, -1, -1, -1, -1, -1}, {}};
+      auto slots = row["lineup"].array(Field::kAny);
+      if (slots.empty() || slots.size() > static_cast<size_t>(gameplay::kMaxOpponents))
+        row["lineup"].fail("expected 1 to " + std::to_string(gameplay::kMaxOpponents) + " rivals, found " +
+                           std::to_string(slots.size()));
+      for (auto& slot : slots) {
+        l.slots[size_t(l.count)] = slot["truck"].integer(0, gameplay::kOpponentTemplates - 1);
+        l.levels[size_t(l.count)] = slot["level"].integer(1, 100);
+        slot.end();
+        ++l.count;
+      }
+      opponents = l.count;
+      r.lineup = l;
+    }
     // A target above the line-up's opponent count could never be reached.
-    int opponents = gameplay::lineupFor(static_cast<int>(m) + gameplay::kFirstMission)->count;
     r.killTarget = row["killTarget"].integer(1, opponents);
     row.end();
     t.missions.push_back(std::move(r));

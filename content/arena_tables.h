@@ -7,11 +7,13 @@
 // Loading is all or nothing: every field is checked before anything is built,
 // and the first problem is thrown as a ContentError naming the file and the field.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "content/menu_data.h"  // ContentError, contentDataDir()
 #include "engine/core/math.h"
+#include "gameplay/mission_lineups.h"
 
 namespace content {
 
@@ -20,6 +22,9 @@ struct MissionRow {
   float time = 0.f;        // seconds on the clock at the start
   std::string objective;   // the briefing text
   int killTarget = 0;      // kills that win the mission
+  // Missions after 10 only: their rivals, template and level per slot (the
+  // line-ups of 0 to 10 are fixed in gameplay/mission_lineups.cpp).
+  std::optional<gameplay::Lineup> lineup;
 };
 
 struct StartPoint {
@@ -40,7 +45,7 @@ struct Obstacle {
 };
 
 struct ArenaTables {
-  std::vector<MissionRow> missions;  // missions 0..10
+  std::vector<MissionRow> missions;  // missions 0..10, then any of 11..15 that have a table
   eng::Vec2 floorSize{0.f};          // x and z extents inside the walls
   float wallHeight = 0.f;
   float wallThickness = 0.f;

@@ -58,8 +58,8 @@ void GamePlayController::start() {
     playerCarIndex = 0;
   }
   tableMission_ = CurrentMission;
-  if (!lineupFor(CurrentMission)) {
-    tableMission_ = CurrentMission < kFirstMission ? kFirstMission : kLastMission;
+  if (!lineupOf(CurrentMission)) {
+    tableMission_ = CurrentMission < kFirstMission ? kFirstMission : kLastMission + laterLineups.Length();
     eng::log::error("Saved mission " + std::to_string(CurrentMission) + " (MS) has no line-up; playing mission " +
                     std::to_string(tableMission_) + "'s");
   }
@@ -76,13 +76,23 @@ void GamePlayController::start() {
   intro_ = startRoutine(ShowIntro(), "ShowIntro");
 }
 
+const Lineup* GamePlayController::lineupOf(int32_t mission) const {
+  if (const Lineup* l = lineupFor(mission)) return l;
+  int32_t i = mission - kLastMission - 1;
+  if (i >= 0 && i < laterLineups.Length()) return &laterLineups[i];
+  return nullptr;
+}
+
 void GamePlayController::lineUp() {
-  const Lineup* l = lineupFor(tableMission_);
+  const Lineup* l = lineupOf(tableMission_);
   playerCarObj = engine().instantiate(carsObj[playerCarIndex], PlayerStartingRef->position(),
                                       PlayerStartingRef->rotation());
   for (int j = 0; j < l->count; ++j) {
     auto& start = AiStartingRef[j];
     AiCars[j] = engine().instantiate(carsAiObj[l->slots[j]], start->position(), start->rotation());
+    // A later mission's rival at a higher level: set before its start multiplies it in.
+    if (l->levels[j] > 0)
+      if (auto* ec = AiCars[j]->getComponent<EnemyCollision>()) ec->CarLvl = l->levels[j];
   }
   numberofcars = l->count;
 }

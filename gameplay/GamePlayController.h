@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "gameplay/CollisionManager.h"
 #include "gameplay/MapCanvasController.h"
+#include "gameplay/mission_lineups.h"
 
 namespace gameplay {
 
@@ -64,6 +65,9 @@ class GamePlayController : public eng::Behaviour {
   bool nosEmpty = false;
   eng::Ref<MapCanvasController> MiniMap;
   eng::Ref<eng::PositionFollow> MapCamera;
+  // Line-ups of the missions after the fixed table, from the content: entry i
+  // is mission kLastMission + 1 + i.
+  eng::SceneArray<Lineup> laterLineups;
 
   // ---- engine hooks
   void start() override;  // set-up
@@ -100,6 +104,8 @@ class GamePlayController : public eng::Behaviour {
   // CurrentMission, or the nearest mission that has a line-up when the saved
   // one has none (see docs/content-data.md).
   int32_t tableMission() const { return tableMission_; }
+  // The line-up of a mission: the fixed table, then laterLineups; none past those.
+  const Lineup* lineupOf(int32_t mission) const;
 
   void publish(eng::Publisher& p) override;
 

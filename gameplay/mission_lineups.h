@@ -7,16 +7,21 @@
 namespace gameplay {
 
 inline constexpr int kFirstMission = 0;
-inline constexpr int kLastMission = 10;      // missions 0..10 have a line-up
+inline constexpr int kLastMission = 10;      // missions 0..10 have the fixed line-ups below
+// Missions after those take their line-ups from the content tables, up to this
+// one: the mission list's buttons 16 to 19 never open the arena.
+inline constexpr int kLastTableMission = 15;
 inline constexpr int kMaxOpponents = 6;      // start points, viewpoints and AiCars slots needed
 inline constexpr int kOpponentTemplates = 7;  // carsAiObj entries the table refers to
 
 struct Lineup {
   int count;                              // numberofcars
   std::array<int, kMaxOpponents> slots;   // template index per slot; -1 past count
+  // CarLvl per slot for the copy; 0 keeps the template's own (the fixed table does).
+  std::array<int, kMaxOpponents> levels{};
 };
 
-// The mission's line-up, or nullptr for a mission without one (outside 0..10).
+// The mission's fixed line-up, or nullptr for a mission outside 0..10.
 const Lineup* lineupFor(int mission);
 
 }  // namespace gameplay

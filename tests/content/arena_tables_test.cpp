@@ -31,9 +31,18 @@ std::string errorOf(const std::function<void()>& load) {
 
 TEST(ArenaTablesTest, ShippedTablesLoadAndMatchTheLineups) {
   auto c = content::loadArenaContent();
-  ASSERT_EQ(c.arena.missions.size(), 11u);
-  for (int m = 0; m <= 10; ++m)
+  // Every mission the list can open has its own table: 0 to 10 with the fixed
+  // line-ups, 11 to 15 with their own.
+  ASSERT_EQ(c.arena.missions.size(), 16u);
+  for (int m = 0; m <= 10; ++m) {
     EXPECT_EQ(c.arena.missions[m].killTarget, gameplay::lineupFor(m)->count) << "mission " << m;
+    EXPECT_FALSE(c.arena.missions[m].lineup) << "mission " << m;
+  }
+  for (int m = 11; m <= 15; ++m) {
+    ASSERT_TRUE(c.arena.missions[m].lineup) << "mission " << m;
+    EXPECT_EQ(c.arena.missions[m].killTarget, c.arena.missions[m].lineup->count) << "mission " << m;
+    EXPECT_NE(c.arena.missions[m].objective, c.arena.missions[m - 1].objective) << "mission " << m;
+  }
   EXPECT_EQ(c.arena.opponentStarts.size(), 6u);
   EXPECT_EQ(c.arena.opponentViewpoints.size(), 6u);
   ASSERT_EQ(c.trucks.player.size(), 8u);
@@ -41,8 +50,20 @@ TEST(ArenaTablesTest, ShippedTablesLoadAndMatchTheLineups) {
   EXPECT_EQ(c.trucks.player[0].collisionRate, 1.f);
   EXPECT_EQ(c.trucks.player[0].CarLvl, 1);
   EXPECT_EQ(c.trucks.player[0].Health, 100.f);
-  EXPECT_EQ(c.trucks.opponents[0].CarLvl, 1);
-  EXPECT_EQ(c.trucks.opponents[0].Health, 35.f);
+  // Mission 0's rival takes exactly two head-on rams of truck 0 (50 each); the
+  // console scripts that win mission 0 rely on it.
+  const float rival0 = c.trucks.opponents[0].Health * float(c.trucks.opponents[0].CarLvl);
+  EXPECT_GT(rival0, 50.f);
+  EXPECT_LE(rival0, 100.f);
+  // A truck further up the garage is never weaker in any stat that fights.
+  for (size_t i = 1; i < c.trucks.player.size(); ++i) {
+    auto& a = c.trucks.player[i - 1];
+    auto& b = c.trucks.player[i];
+    EXPECT_GE(b.Health * b.CarLvl, a.Health * a.CarLvl) << "truck " << i;
+    EXPECT_GE(b.collisionRate, a.collisionRate) << "truck " << i;
+    EXPECT_GE(b.build.topSpeed, a.build.topSpeed) << "truck " << i;
+    EXPECT_GE(b.build.engineForce, a.build.engineForce) << "truck " << i;
+  }
   // Later opponents are stronger: starting health never falls along the table.
   for (size_t i = 1; i < c.trucks.opponents.size(); ++i) {
     auto& a = c.trucks.opponents[i - 1];
@@ -64,7 +85,23 @@ TEST(ArenaTablesTest, MalformedTableNamesTheFileAndTheField) {
   const BadCase cases[] = {
       {"arena.json", [](json& j) { j["missions"][3]["time"] = "soon"; },
        "missions[3].time: expected a number, found a string"},
-      {"arena.json", [](json& j) { j["missions"].erase(10); }, "missions: expected 11 entries, found 10"},
+      {"arena.json", [](json& j) { while (j["missions"].size() > 10) j["missions"].erase(j["missions"].size() - 1); },
+       "missions: expected 11 to 16 entries, found 10"},
+      {"arena.json", [](json& j) { j["missions"].erase(10); },
+       "missions[10].lineup: the line-ups of missions 0 to 10 are fixed"},
+      {"arena.json", [](json& j) { j["missions"].push_back(j["missions"][15]); },
+       "missions: expected 11 to 16 entries, found 17"},
+      {"arena.json", [](json& j) { j["missions"][3]["lineup"] = j["missions"][11]["lineup"]; },
+       "missions[3].lineup: the line-ups of missions 0 to 10 are fixed"},
+      {"arena.json", [](json& j) { j["missions"][12].erase("lineup"); }, "missions[12]: missing field \"lineup\""},
+      {"arena.json", [](json& j) { j["missions"][11]["lineup"] = json::array(); },
+       "missions[11].lineup: expected 1 to 6 rivals, found 0"},
+      {"arena.json", [](json& j) { j["missions"][13]["lineup"][2]["truck"] = 7; },
+       "missions[13].lineup[2].truck: expected an integer from 0 to 6, found 7"},
+      {"arena.json", [](json& j) { j["missions"][14]["lineup"][0]["level"] = 0; },
+       "missions[14].lineup[0].level: expected an integer from 1 to 100, found 0"},
+      {"arena.json", [](json& j) { j["missions"][15]["lineup"].erase(5); },
+       "missions[15].killTarget: expected an integer from 1 to 5, found 6"},
       {"arena.json", [](json& j) { j["missions"][0].erase("objective"); },
        "missions[0]: missing field \"objective\""},
       {"arena.json", [](json& j) { j["missions"][6]["killTarget"] = 7; },

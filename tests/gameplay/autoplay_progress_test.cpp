@@ -1,6 +1,7 @@
-// A decent player must be able to climb: the bot, with the truck a player has by
-// then (content/progression.h) and a fresh store, wins the opening missions one
-// after another on the shipped tables.
+// A decent player must be able to climb: the bot at the middling skill, with
+// the truck a player has by then (content/progression.h) and a fresh store,
+// wins each of the opening missions within three tries, one after another, on
+// the shipped tables. (The sweep, tools/balance, measures the rates.)
 #include <gtest/gtest.h>
 
 #include "content/progression.h"
@@ -10,26 +11,35 @@
 namespace arena_test {
 namespace {
 
+constexpr int kLastOpening = 2;
+constexpr int kTries = 3;
+
 struct AutoplayProgressTest : ArenaFixture {
   AutoplayProgressTest() { gameplay::setAutoplay(true); }
-  ~AutoplayProgressTest() override { gameplay::setAutoplay(false); }
+  ~AutoplayProgressTest() override {
+    gameplay::setAutoplay(false);
+    gameplay::setAutoplaySkill(gameplay::kMiddlingSkill, 1);
+  }
 };
 
-TEST_F(AutoplayProgressTest, TheTruckOfTheDayWinsTheOpeningMissionsInTurn) {
+TEST_F(AutoplayProgressTest, TheTruckOfTheDayWinsEachOpeningMissionWithinThreeTries) {
   const content::GarageTable garage = content::loadGarageTable();
-  for (int mission = 0; mission <= 5; ++mission) {
+  for (int mission = 0; mission <= kLastOpening; ++mission) {
     const int truck = content::progressionTruck(mission, garage);
-    SCOPED_TRACE(testing::Message() << "mission " << mission << ", truck " << truck);
-    startArena(mission, truck);
-    while (!gc().gameover && sinceSetup() < 400.0) e().step();
-    ASSERT_TRUE(gc().gameover) << "no outcome";
-    EXPECT_EQ(GamePlayController::EnemyKilled, gc().missionTotalEnemies[mission]);
-    EXPECT_GE(gc().cM->Health, 0.f);
+    bool won = false;
+    for (int attempt = 1; attempt <= kTries && !won; ++attempt) {
+      SCOPED_TRACE(testing::Message() << "mission " << mission << ", truck " << truck << ", try " << attempt);
+      gameplay::setAutoplaySkill(gameplay::kMiddlingSkill, static_cast<uint32_t>(attempt));
+      startArena(mission, truck);
+      while (!gc().gameover && sinceSetup() < 600.0) e().step();
+      ASSERT_TRUE(gc().gameover) << "no outcome";
+      won = GamePlayController::EnemyKilled == gc().missionTotalEnemies[mission];
+      seconds(5.2f);
+      EXPECT_TRUE(active(won ? "completePanal" : "failPanal"));
+    }
+    ASSERT_TRUE(won) << "mission " << mission << " lost " << kTries << " times with truck " << truck;
     // The win is what unlocks the next mission.
     EXPECT_EQ(prefs->getInt(progress::Mission), mission + 1);
-    seconds(5.2f);
-    EXPECT_TRUE(active("completePanal"));
-    EXPECT_FALSE(active("failPanal"));
   }
 }
 

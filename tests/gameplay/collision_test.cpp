@@ -25,9 +25,19 @@ using gameplay::GamePlayController;
 
 // The shipped tables with the opponents' healths pinned, so that the damage
 // rules are checked against fixed numbers while the balance moves on:
-// Scrapper 100, Rust Bucket 120, Champion 100 at level 3.
+// Scrapper 100, Rust Bucket 120, Champion 100 at level 3; the same for the
+// player's trucks: truck 0 rate 1 and 100, truck 3 level 2 and 80, truck 7
+// rate 2, level 3 and 100.
 content::ArenaContent rulesContent() {
   content::ArenaContent c = content::loadArenaContent();
+  c.trucks.player[0].collisionRate = 1.f;
+  c.trucks.player[0].CarLvl = 1;
+  c.trucks.player[0].Health = 100.f;
+  c.trucks.player[3].CarLvl = 2;
+  c.trucks.player[3].Health = 80.f;
+  c.trucks.player[7].collisionRate = 2.f;
+  c.trucks.player[7].CarLvl = 3;
+  c.trucks.player[7].Health = 100.f;
   const float health[] = {100, 120, 150, 90, 100, 120, 100};
   const int level[] = {1, 1, 1, 2, 2, 2, 3};
   for (size_t i = 0; i < c.trucks.opponents.size() && i < 7; ++i) {

@@ -1,6 +1,8 @@
 #include <glm/geometric.hpp>
 
 #include "gameplay/MapCanvasController.h"
+#include "content/arena_tables.h"
+#include "gameplay/EnemyCollision.h"
 #include "gameplay/mission_lineups.h"
 #include "tests/gameplay/arena_fixture.h"
 
@@ -74,8 +76,10 @@ TEST_F(SetupTest, SetUpShowsClockAndObjectiveAndPointsEverythingAtThePlayer) {
   ASSERT_TRUE(g.cM);
   EXPECT_EQ(g.cM->gameObject(), g.playerCarObj.get());
   // Truck 3 is a level-2 truck: its health and the bar's maximum are doubled.
-  EXPECT_EQ(g.cM->Health, 160.f);
-  EXPECT_EQ(g.playerHealth->maxValue(), 160.f);
+  const auto truck3 = content::loadArenaContent().trucks.player[3];
+  ASSERT_EQ(truck3.CarLvl, 2);
+  EXPECT_EQ(g.cM->Health, 2.f * truck3.Health);
+  EXPECT_EQ(g.playerHealth->maxValue(), 2.f * truck3.Health);
   // The objects the controller holds carry the fields' names.
   for (const char* name : {"pausePanal", "completePanal", "failPanal", "loading", "objPanal", "cameraIntro",
                            "gameTimeText", "objectTxt", "fillImage", "nosButton", "gamePlayBtn", "MiniMap",
@@ -97,8 +101,8 @@ TEST_F(SetupTest, SavedMissionOrTruckOutsideTheTablesFallsBack) {
     int table, truck;
     const char* error;
   } cases[] = {
-      {12, 0, 10, 0, "Saved mission 12 (MS) has no line-up; playing mission 10's"},
-      {11, 2, 10, 2, "Saved mission 11 (MS) has no line-up; playing mission 10's"},
+      {16, 0, 15, 0, "Saved mission 16 (MS) has no line-up; playing mission 15's"},
+      {19, 2, 15, 2, "Saved mission 19 (MS) has no line-up; playing mission 15's"},
       {-3, 0, 0, 0, "Saved mission -3 (MS) has no line-up; playing mission 0's"},
       {4, 8, 4, 0, "Saved truck 8 (VS) is not one of the 8 trucks; driving truck 0"},
       {0, -1, 0, 0, "Saved truck -1 (VS) is not one of the 8 trucks; driving truck 0"},
@@ -111,7 +115,7 @@ TEST_F(SetupTest, SavedMissionOrTruckOutsideTheTablesFallsBack) {
     EXPECT_EQ(g.CurrentMission, c.ms);
     EXPECT_EQ(g.tableMission(), c.table);
     EXPECT_EQ(g.playerCarIndex, c.truck);
-    EXPECT_EQ(g.numberofcars, gameplay::lineupFor(c.table)->count);
+    EXPECT_EQ(g.numberofcars, g.lineupOf(c.table)->count);
     EXPECT_EQ(g.gameTime, g.missionTime[c.table]);
     EXPECT_TRUE(g.cM);
     EXPECT_EQ(log.texts(eng::LogLevel::Error), std::vector<std::string>{c.error});
@@ -119,12 +123,39 @@ TEST_F(SetupTest, SavedMissionOrTruckOutsideTheTablesFallsBack) {
     EXPECT_EQ(prefs->getInt(progress::MS), c.ms);
     EXPECT_EQ(prefs->getInt(progress::VS), c.vs);
   }
-  // Winning "mission 12" (played with mission 10's line-up) opens mission 13.
-  prefs->setInt(progress::Mission, 12);
-  startArena(12);
-  GamePlayController::EnemyKilled = gc().missionTotalEnemies[10];
+  // Winning "mission 17" (played with mission 15's line-up) opens mission 18.
+  prefs->setInt(progress::Mission, 17);
+  startArena(17);
+  GamePlayController::EnemyKilled = gc().missionTotalEnemies[15];
   frames(1);
-  EXPECT_EQ(prefs->getInt(progress::Mission), 13);
+  EXPECT_EQ(prefs->getInt(progress::Mission), 18);
+}
+
+// Missions 11 to 15 play their own tables: clock, briefing and rivals, each
+// rival at its slot's level (health = the template's base times that level).
+TEST_F(SetupTest, LaterMissionsPlayTheirOwnTables) {
+  auto c = content::loadArenaContent();
+  for (int m = 11; m <= 15; ++m) {
+    SCOPED_TRACE("mission " + std::to_string(m));
+    log.clear();
+    startArena(m);
+    auto& g = gc();
+    const auto& row = c.arena.missions[m];
+    EXPECT_EQ(g.tableMission(), m);
+    EXPECT_TRUE(log.texts(eng::LogLevel::Error).empty());
+    EXPECT_EQ(g.gameTime, row.time);
+    EXPECT_EQ(g.objectTxt->text, row.objective);
+    ASSERT_EQ(g.numberofcars, row.lineup->count);
+    for (int j = 0; j < row.lineup->count; ++j) {
+      auto& rival = c.trucks.opponents[size_t(row.lineup->slots[size_t(j)])];
+      auto* ec = g.AiCars[j]->getComponent<gameplay::EnemyCollision>();
+      ASSERT_NE(ec, nullptr);
+      EXPECT_EQ(g.AiCars[j]->name(), "Enemy" + std::to_string(row.lineup->slots[size_t(j)]));
+      EXPECT_EQ(ec->CarLvl, row.lineup->levels[size_t(j)]);
+      EXPECT_GT(ec->CarLvl, rival.CarLvl);  // a level up on the template
+      EXPECT_EQ(ec->Health, rival.Health * float(row.lineup->levels[size_t(j)]));
+    }
+  }
 }
 
 }  // namespace
