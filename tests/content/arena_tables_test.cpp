@@ -50,11 +50,12 @@ TEST(ArenaTablesTest, ShippedTablesLoadAndMatchTheLineups) {
   EXPECT_EQ(c.trucks.player[0].collisionRate, 1.f);
   EXPECT_EQ(c.trucks.player[0].CarLvl, 1);
   EXPECT_EQ(c.trucks.player[0].Health, 100.f);
-  // Mission 0's rival takes exactly two head-on rams of truck 0 (50 each); the
-  // console scripts that win mission 0 rely on it.
+  // Mission 0's rival takes exactly three head-on rams of truck 0 (50 each):
+  // the console scripts that win mission 0 rely on it, and no win of mission 0
+  // keeps more than 80 % of the health.
   const float rival0 = c.trucks.opponents[0].Health * float(c.trucks.opponents[0].CarLvl);
-  EXPECT_GT(rival0, 50.f);
-  EXPECT_LE(rival0, 100.f);
+  EXPECT_GT(rival0, 100.f);
+  EXPECT_LE(rival0, 150.f);
   // A truck further up the garage is never weaker in any stat that fights.
   for (size_t i = 1; i < c.trucks.player.size(); ++i) {
     auto& a = c.trucks.player[i - 1];

@@ -62,7 +62,7 @@ std::string ram(bool playerRams, bool park = true) {
 }
 
 TEST(ArenaConsoleScript, MissionZeroWonByRamsPaysUnlocksAndShowsThePanel) {
-  auto L = runScript(kIntoMission0 + ram(true) + ram(true, false) +
+  auto L = runScript(kIntoMission0 + ram(true) + ram(true) + ram(true, false) +
                      "value Player Health\n"
                      "prefs\n"
                      "wait 4.0\n"
@@ -74,9 +74,9 @@ TEST(ArenaConsoleScript, MissionZeroWonByRamsPaysUnlocksAndShowsThePanel) {
                        "pref PlayerCoins", "pref Mission", "log error", "log warning", "value "});
   std::vector<std::string> want = {
       "scene loaded 0", "scene loaded 1", "active objPanal 1", "timescale 0", "timescale 1",
-      // Mission 0's rival has more than 50 and at most 100: two head-on rams by
-      // the faster player (50 each) wreck it; the player loses 10 a ram.
-      "ram", "ram", "log info Dead", "value Player Health 80",
+      // Mission 0's rival has more than 100 and at most 150: three head-on rams
+      // by the faster player (50 each) wreck it; the player loses 10 a ram.
+      "ram", "ram", "ram", "log info Dead", "value Player Health 70",
       "pref Mission 1", "pref PlayerCoins 150",
       // 5 s after the win: the panel with its two adverts (the bridge traces them
       // as error lines; nothing else is an error).

@@ -116,8 +116,7 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     balance::Report r = balance::sweep(o, content, garage);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    size_t runs = o.missions.size();  // the passive ones
-    for (auto& c : r.cells) runs += static_cast<size_t>(c.runs);
+    size_t runs = r.runs;
 
     std::fputs(balance::table(r).c_str(), stdout);
     std::printf("\n%zu runs in %.1f s of wall time, %d worker processes on %ld cores\n", runs, wall, jobs, cores);

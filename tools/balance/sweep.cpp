@@ -87,6 +87,7 @@ RunResult playOne(const RunSpec& spec, const content::ArenaContent& content, flo
       lastHealth = cm->Health;
     }
     res.seconds = static_cast<float>(engine.time().time - from);
+    res.simSeconds = static_cast<float>(engine.time().time);
     res.healthLeft = cm->Health;
     res.kills = GamePlayController::EnemyKilled;
     if (gc->gameover) {
@@ -188,6 +189,8 @@ Report sweep(const SweepOptions& o, const content::ArenaContent& content, const 
   std::vector<RunResult> res = playAll(specs, content, o.jobs, o.cutOffFactor);
 
   Report r;
+  r.runs = res.size();
+  for (auto& x : res) r.simSeconds += x.simSeconds;
   r.skill = o.skill;
   r.seeds = o.seeds;
   r.progressionSeeds = std::max(o.seeds, o.progressionSeeds);
@@ -257,23 +260,33 @@ std::vector<Finding> checkPassiveLoss(const Report& r) {
   return out;
 }
 
+namespace {
+// How far apart two measured rates may lie by chance: one standard error of
+// their difference (0 when both are certain, as with a single run each).
+double noise(const Cell& a, const Cell& b) {
+  auto var = [](const Cell& c) { return c.runs ? c.winRate() * (1 - c.winRate()) / c.runs : 0.0; };
+  return std::sqrt(var(a) + var(b));
+}
+}  // namespace
+
 std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& missions) {
   std::vector<Finding> out;
   for (int m : missions) {
     Finding f;
     f.text = "mission " + std::to_string(m) + ": win rates by truck";
-    double prev = -1;
-    int prevTruck = -1;
-    for (int t : r.trucks) {
-      const Cell* c = r.cell(m, t);
+    // Every truck against every weaker one, not only its neighbour.
+    for (size_t j = 0; j < r.trucks.size(); ++j) {
+      const Cell* c = r.cell(m, r.trucks[j]);
       if (!c) continue;
       f.text += " " + fmt("%.0f", 100 * c->winRate());
-      if (prevTruck >= 0 && c->winRate() < prev) {
-        f.ok = false;
-        f.text += "(<" + std::to_string(prevTruck) + ")";
+      for (size_t i = 0; i < j; ++i) {
+        const Cell* w = r.cell(m, r.trucks[i]);
+        if (w && r.trucks[i] < r.trucks[j] && c->winRate() < w->winRate() - noise(*c, *w) - 1e-9) {
+          f.ok = false;
+          f.text += "(<" + std::to_string(r.trucks[i]) + ")";
+          break;
+        }
       }
-      prev = c->winRate();
-      prevTruck = t;
     }
     out.push_back(f);
   }
@@ -282,7 +295,9 @@ std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& mi
 
 std::vector<Finding> checkProgression(const Report& r) {
   std::vector<Finding> out;
-  double prev = 2.0;
+  const Cell* prev = nullptr;
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  int n = 0;
   for (size_t k = 0; k < r.missions.size(); ++k) {
     int m = r.missions[k];
     int t = r.progressionTruck[k];
@@ -296,7 +311,13 @@ std::vector<Finding> checkProgression(const Report& r) {
     }
     double w = c->winRate();
     bool inBand = w >= 0.4 - 1e-9 && w <= 0.9 + 1e-9;
-    bool falls = w <= prev + 1e-9;
+    // Falls: never above the mission before by more than chance allows.
+    bool falls = !prev || w <= prev->winRate() + noise(*c, *prev) + 1e-9;
+    sx += m;
+    sy += w;
+    sxx += double(m) * m;
+    sxy += m * w;
+    ++n;
     bool health = c->wins == 0 || c->meanHealthPct <= 80.0;
     f.ok = inBand && falls && health;
     f.text = "mission " + std::to_string(m) + " with truck " + std::to_string(t) + ": wins " + fmt("%.0f", 100 * w) +
@@ -304,7 +325,15 @@ std::vector<Finding> checkProgression(const Report& r) {
              ", health left at a win " + fmt("%.0f", c->meanHealthPct) + " % (most " +
              fmt("%.0f", c->maxHealthPct) + " %)" + (health ? "" : " (above 80)");
     out.push_back(f);
-    prev = w;
+    prev = c;
+  }
+  if (n >= 2) {
+    // And the trend over all of them goes down.
+    double slope = (n * sxy - sx * sy) / std::max(1e-9, n * sxx - sx * sx);
+    Finding f;
+    f.ok = slope < 0;
+    f.text = "trend: " + fmt("%+.1f", 100 * slope) + " points of win rate per mission";
+    out.push_back(f);
   }
   return out;
 }

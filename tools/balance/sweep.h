@@ -31,6 +31,7 @@ struct RunResult {
   int ramsDealt = 0;       // damaging rams in which the player was the faster truck
   int ramsTaken = 0;       // damaging rams in which the opponent was at least as fast
   int kills = 0;
+  float simSeconds = 0.f;  // all the game time the run took, the intro included
 };
 
 // Plays one run. A run is cut off `cutOffFactor` times the mission's clock time
@@ -71,6 +72,8 @@ struct Report {
   std::vector<Cell> cells;           // mission-major, one per mission and truck
   std::vector<PassiveRow> passive;   // one per mission
   std::vector<int> progressionTruck;  // per mission (index into missions): the truck a player has by then
+  size_t runs = 0;          // every run played, passive ones included
+  double simSeconds = 0;    // the game time of them all
   const Cell* cell(int mission, int truck) const;
 };
 
@@ -96,10 +99,13 @@ struct Finding {
 };
 // Each mission is lost by the passive player within its clock time.
 std::vector<Finding> checkPassiveLoss(const Report& r);
-// On each of `missions`, a truck further up the garage never wins less often.
+// On each of `missions`, a truck further up the garage never wins less often
+// than a weaker one, beyond one standard error of the two rates (none for single runs).
 std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& missions);
-// With the truck a player has by then: win rate from 40 % to 90 %, falling (never
-// rising) as the missions rise, and wins keeping at most 80 % of the health.
+// With the truck a player has by then: win rate from 40 % to 90 %, falling as
+// the missions rise (never above the mission before by more than one standard
+// error, and a downward trend over all), and wins keeping at most 80 % of the
+// health on average.
 std::vector<Finding> checkProgression(const Report& r);
 
 // ---- output
