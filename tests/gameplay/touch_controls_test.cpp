@@ -5,6 +5,8 @@
 
 #include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle.h"
+#include "engine/physics/physics.h"
+#include "gameplay/MapMarker.h"
 #include "gameplay/MonsterTruckhelper.h"
 #include "tests/gameplay/arena_fixture.h"
 #include "tests/support/console_run.h"
@@ -309,3 +311,50 @@ TEST(TouchScript, PressReleasePointerAndAnHonestClick) {
 }
 
 }  // namespace script_test
+
+namespace arena_test {
+namespace {
+
+// The radar's range fits the arena: a rival anywhere inside the walls shows,
+// near ones where they are, far ones faded on the rim.
+TEST_F(TouchArena, TheRadarShowsEveryRivalInTheArena) {
+  startArena(3);  // four rivals
+  frames(2);
+  auto* map = gc().MiniMap.get();
+  ASSERT_NE(map, nullptr);
+  const float R = map->radarDistance * map->scale;
+  EXPECT_GE(R, 60.f) << "half the arena, not a few truck lengths";
+  GameObject* player = gc().playerCarObj.get();
+  const eng::Vec3 p = player->position();
+  const struct {
+    float distance;
+    bool faded;
+  } cases[] = {{20.f, false}, {R * 0.9f, false}, {R * 1.6f, true}};
+  // Rivals 0..2 put due east of the player (x), in the air over the floor: only the flat distance counts.
+  for (int j = 0; j < 3; ++j) {
+    GameObject* rival = gc().AiCars[j].get();
+    rival->setPosition({p.x + cases[j].distance, p.y + 6.f, p.z});
+    rival->getComponent<eng::RigidBody>()->setLinearVelocity({0.f, 0.f, 0.f});
+  }
+  frames(1);
+  const float rim = map->innerMapRadius - 12.f * 0.25f;  // markerSize 12
+  for (int j = 0; j < gc().numberofcars; ++j) {
+    SCOPED_TRACE(j);
+    auto* m = gc().AiCars[j]->getComponent<gameplay::MapMarker>();
+    EXPECT_TRUE(m->isVisible()) << "every rival in the arena is on the radar";
+    if (j >= 3) continue;
+    const float alpha = m->MarkerImage()->alpha();
+    const float along = glm::length(Vec2(m->MarkerImage()->gameObject()->localPosition()));
+    if (cases[j].faded) {
+      EXPECT_NEAR(along, rim, 0.5f) << "on the rim";
+      EXPECT_LT(alpha, 1.f);
+      EXPECT_GE(alpha, map->minimalOpacity);
+    } else {
+      EXPECT_NEAR(along, rim * cases[j].distance / R, 1.f);
+      EXPECT_EQ(alpha, 1.f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace arena_test
