@@ -14,6 +14,19 @@ void setCurrentRoutine(RoutineState* s);
 namespace {
 Engine* g_current = nullptr;
 
+// The error being handled as one log line naming where it happened; every
+// callback boundary (hooks, handlers, delayed calls, routine steps) reports
+// through here, whatever was thrown.
+void logCurrentError(const std::string& at) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    log::error(std::string(e.what()) + " (in " + at + ")");
+  } catch (...) {
+    log::error("unknown error (in " + at + ")");
+  }
+}
+
 std::string where(Behaviour* b, const char* hook) {
   return b->typeName() + "." + hook + " on \"" + b->gameObject()->name() + "\"";
 }
@@ -28,8 +41,8 @@ void dispatch(const std::vector<Behaviour*>& list, const char* hook) {
     if (!b) continue;
     try {
       (b->*Hook)();
-    } catch (const std::exception& e) {
-      log::error(std::string(e.what()) + " (in " + where(b, hook) + ")");
+    } catch (...) {
+      logCurrentError(where(b, hook));
     }
   }
 }
@@ -55,6 +68,14 @@ Engine& Engine::current() {
 Engine* Engine::currentOrNull() { return g_current; }
 void Engine::makeCurrent() { g_current = this; }
 
+void Engine::setPrefs(PrefStore* store) {
+  if (prefsListener_) removeListener(prefsListener_);
+  prefsListener_ = 0;
+  prefs_ = store;
+  // What the frame changed is on disk before the next frame starts.
+  if (prefs_) prefsListener_ = addEndOfFrameListener([this] { prefs_->persistIfDirty(); });
+}
+
 PrefStore& Engine::prefs() const {
   if (!prefs_) throw std::logic_error("the engine has no preference store");
   return *prefs_;
@@ -64,10 +85,8 @@ bool Engine::guarded(const std::string& at, const std::function<void()>& fn) {
   try {
     fn();
     return true;
-  } catch (const std::exception& e) {
-    log::error(std::string(e.what()) + " (in " + at + ")");
   } catch (...) {
-    log::error("unknown error (in " + at + ")");
+    logCurrentError(at);
   }
   return false;
 }
@@ -119,24 +138,21 @@ void Engine::destroy(Component* c) {
   if (!c) return;
   for (auto& r : componentDestroyQueue_)
     if (r.get() == c) return;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
-    unregisterRunning(b);
-    b->stopAllRoutines();
-    cancelInvokes(b, nullptr);
-  }
+  if (auto* b = dynamic_cast<Behaviour*>(c)) halt(b);
   componentDestroyQueue_.emplace_back(c);
+}
+
+void Engine::halt(Behaviour* b) {
+  unregisterRunning(b);
+  b->stopAllRoutines();
+  cancelInvokes(b, nullptr);
 }
 
 void Engine::markDestroyed(GameObject* obj) {
   if (obj->destroyed_) return;
   obj->destroyed_ = true;
-  for (auto& c : obj->components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-      unregisterRunning(b);
-      b->stopAllRoutines();
-      cancelInvokes(b, nullptr);
-    }
-  }
+  for (auto& c : obj->components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) halt(b);
   for (auto* ch : obj->children_) markDestroyed(ch);
   if (!obj->parent_ || !obj->parent_->destroyed_) destroyQueue_.push_back(obj->id());
 }
@@ -169,17 +185,7 @@ void Engine::bringToLife(GameObject* obj) {
   if (obj->activeSelf_ && parentActive) {
     // Children still waiting come to life in their own turn, after this one.
     obj->activeInHierarchy_ = true;
-    for (size_t i = 0; i < obj->components_.size() && !obj->destroyed_; ++i) {
-      Component* c = obj->components_[i].get();
-      guarded("onActivated of " + c->typeName(), [&] { c->onActivated(); });
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        if (!b->awoken_) {
-          b->awoken_ = true;
-          if (b->hooks_ & kHookAwake) guarded(where(b, "awake"), [&] { b->awake(); });
-        }
-        if (b->enabled_ && obj->activeInHierarchy_ && !obj->destroyed_ && !b->running_) enableBehaviour(b);
-      }
-    }
+    for (size_t i = 0; i < obj->components_.size() && !obj->destroyed_; ++i) activate(obj->components_[i].get());
     // Children that were already alive (a re-parent) follow the parent.
     for (auto* ch : std::vector<GameObject*>(obj->children_))
       if (ch->initialized_ && ch->activeSelf_ && !ch->activeInHierarchy_) activateTree(ch);
@@ -198,15 +204,7 @@ void Engine::activateTree(GameObject* obj) {
   obj->activeInHierarchy_ = true;
   for (size_t i = 0; i < obj->components_.size(); ++i) {
     if (!obj->activeInHierarchy_) return;  // a hook switched it off again
-    Component* c = obj->components_[i].get();
-    guarded("onActivated of " + c->typeName(), [&] { c->onActivated(); });
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
-      if (!b->awoken_) {
-        b->awoken_ = true;
-        if (b->hooks_ & kHookAwake) guarded(where(b, "awake"), [&] { b->awake(); });
-      }
-      if (b->enabled_ && obj->activeInHierarchy_ && !b->running_) enableBehaviour(b);
-    }
+    activate(obj->components_[i].get());
   }
   for (auto* ch : std::vector<GameObject*>(obj->children_)) {
     if (!obj->activeInHierarchy_) return;
@@ -233,14 +231,34 @@ void Engine::behaviourEnabledChanged(Behaviour* b) {
   GameObject* o = b->gameObject();
   bool shouldRun = b->enabled_ && o->activeInHierarchy_ && !o->destroyed_;
   if (shouldRun && !b->running_) {
-    if (!b->awoken_) {
-      b->awoken_ = true;
-      if (b->hooks_ & kHookAwake) guarded(where(b, "awake"), [&] { b->awake(); });
-    }
-    if (b->enabled_ && o->activeInHierarchy_ && !o->destroyed_ && !b->running_) enableBehaviour(b);
+    wake(b);
   } else if (!shouldRun && b->running_) {
     disableBehaviour(b);
   }
+}
+
+void Engine::activate(Component* c) {
+  guarded("onActivated of " + c->typeName(), [&] { c->onActivated(); });
+  if (auto* b = dynamic_cast<Behaviour*>(c)) wake(b);
+}
+
+void Engine::wake(Behaviour* b) {
+  if (!b->awoken_) {
+    b->awoken_ = true;
+    if (b->hooks_ & kHookAwake) guarded(where(b, "awake"), [&] { b->awake(); });
+  }
+  GameObject* o = b->gameObject();
+  if (b->enabled_ && o->activeInHierarchy_ && !o->destroyed_ && !b->running_) enableBehaviour(b);
+}
+
+void Engine::retire(Behaviour* b) {
+  if (b->running_) disableBehaviour(b);
+  if (b->awoken_ && (b->hooks_ & kHookDestroy)) guarded(where(b, "onDestroy"), [&] { b->onDestroy(); });
+  if (b->pendingStart_) {
+    std::erase(pendingStart_, b);
+    b->pendingStart_ = false;
+  }
+  b->stopAllRoutines();
 }
 
 void Engine::enableBehaviour(Behaviour* b) {
@@ -510,11 +528,9 @@ void Engine::resumeRoutine(const std::shared_ptr<RoutineState>& s) {
   if (s->error) {
     try {
       std::rethrow_exception(s->error);
-    } catch (const std::exception& e) {
-      log::error(std::string(e.what()) + " (in routine " + (s->name.empty() ? "" : s->name + " ") + "of " +
-                 (owner ? owner->typeName() + " on \"" + owner->gameObject()->name() + "\"" : std::string("?")) + ")");
     } catch (...) {
-      log::error("unknown error in a routine");
+      logCurrentError("routine " + (s->name.empty() ? "" : s->name + " ") + "of " +
+                      (owner ? owner->typeName() + " on \"" + owner->gameObject()->name() + "\"" : std::string("?")));
     }
     s->error = nullptr;
     s->done = true;
@@ -660,7 +676,6 @@ void Engine::step(float dt) {
   inFrame_ = false;
 
   if (pendingScene_) performSceneLoad(*pendingScene_);
-  if (prefs_) prefs_->persistIfDirty();
   auto eof = endOfFrameListeners_;
   for (auto& [h, fn] : eof) fn();
 }
@@ -687,11 +702,7 @@ void Engine::removeDestroyed() {
       GameObject* o = c->gameObject();
       auto it = std::find_if(o->components_.begin(), o->components_.end(), [&](auto& p) { return p.get() == c; });
       if (it == o->components_.end()) continue;
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        if (b->running_) disableBehaviour(b);
-        if (b->awoken_ && (b->hooks_ & kHookDestroy)) guarded(where(b, "onDestroy"), [&] { b->onDestroy(); });
-        if (b->pendingStart_) std::erase(pendingStart_, b);
-      }
+      if (auto* b = dynamic_cast<Behaviour*>(c)) retire(b);
       guarded("removing " + c->typeName(), [&] { c->onRemoved(); });
       it = std::find_if(o->components_.begin(), o->components_.end(), [&](auto& p) { return p.get() == c; });
       if (it != o->components_.end()) o->components_.erase(it);
@@ -708,21 +719,8 @@ void Engine::removeDestroyed() {
 void Engine::finalizeObject(GameObject* obj) {
   for (auto* ch : std::vector<GameObject*>(obj->children_))
     if (objects_.count(ch->id())) finalizeObject(ch);
-  for (size_t i = 0; i < obj->components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(obj->components_[i].get());
-    if (!b) continue;
-    if (b->running_) {
-      b->running_ = false;
-      unregisterRunning(b);
-      if (b->hooks_ & kHookDisable) guarded(where(b, "onDisable"), [&] { b->onDisable(); });
-    }
-    if (b->awoken_ && (b->hooks_ & kHookDestroy)) guarded(where(b, "onDestroy"), [&] { b->onDestroy(); });
-    if (b->pendingStart_) {
-      std::erase(pendingStart_, b);
-      b->pendingStart_ = false;
-    }
-    b->stopAllRoutines();
-  }
+  for (size_t i = 0; i < obj->components_.size(); ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(obj->components_[i].get())) retire(b);
   for (auto& c : obj->components_) guarded("removing " + c->typeName(), [&] { c->onRemoved(); });
   if (obj->parent_)
     std::erase(obj->parent_->children_, obj);

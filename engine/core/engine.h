@@ -13,7 +13,9 @@
 //   7. draw (systems' draw; client only)
 //   8. remove what was destroyed this frame
 //   9. finish a pending scene load
-//  10. end-of-frame listeners (the preference store persists here)
+//  10. end-of-frame listeners, in the order they were added (the preference
+//      store persists in the one setPrefs adds; the application sets the
+//      store first, so a frame's writes are on disk before other listeners run)
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +32,9 @@
 namespace eng {
 
 class PrefStore;
+namespace internal {
+struct EngineCore;
+}
 
 // A platform facility driven by the frame (physics world, tweens, renderer).
 class System {
@@ -158,8 +163,9 @@ class Engine {
     return *raw;
   }
 
-  // ---- the preference store (set by the application or the test)
-  void setPrefs(PrefStore* store) { prefs_ = store; }
+  // ---- the preference store (set by the application or the test). Setting it
+  // adds the end-of-frame listener that persists what changed.
+  void setPrefs(PrefStore* store);
   PrefStore& prefs() const;
   bool hasPrefs() const { return prefs_ != nullptr; }
 
@@ -173,7 +179,14 @@ class Engine {
   // Runs fn and turns any error into a log line naming `where`; false when it failed.
   static bool guarded(const std::string& where, const std::function<void()>& fn);
 
-  // Internal to the core.
+  uint64_t frameCount() const { return time_.frameCount; }
+  size_t objectCount() const { return objects_.size(); }
+
+ private:
+  friend class GameObject;
+  // The core's own way in (engine/core/engine_internal.h): delayed calls,
+  // routine waits, activation. Game code uses Behaviour and GameObject instead.
+  friend struct internal::EngineCore;
   void scheduleInvoke(Behaviour* b, const std::string& method, double delay, double repeat);
   void cancelInvokes(Behaviour* b, const std::string* method);
   bool hasInvoke(const Behaviour* b, const std::string& method) const;
@@ -185,11 +198,16 @@ class Engine {
   void behaviourEnabledChanged(Behaviour* b);
   void registerRunning(Behaviour* b);
   void unregisterRunning(Behaviour* b);
-  uint64_t frameCount() const { return time_.frameCount; }
-  size_t objectCount() const { return objects_.size(); }
 
- private:
-  friend class GameObject;
+  // A behaviour's life, each step in one place: a component comes to life
+  // (onActivated, then wake); wake is awake once, then enable when its object
+  // is live and active; halt stops its lists, routines and delayed calls the
+  // moment it is destroyed; retire is disable, onDestroy and out of the start
+  // queue when it is removed at the end of the frame.
+  void activate(Component* c);
+  void wake(Behaviour* b);
+  void halt(Behaviour* b);
+  void retire(Behaviour* b);
   void forEachObjectUntil(const std::function<bool(GameObject*)>& fn) const;
   void bringToLife(GameObject* obj);
   void activateTree(GameObject* obj);
@@ -250,6 +268,7 @@ class Engine {
   std::vector<std::unique_ptr<System>> owned_;
   TimeState time_;
   PrefStore* prefs_ = nullptr;
+  int prefsListener_ = 0;
   bool quitRequested_ = false;
   bool inFrame_ = false;
   bool tearingDown_ = false;

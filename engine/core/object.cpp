@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_internal.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -37,7 +37,7 @@ void Behaviour::setEnabled(bool on) {
   enabled_ = on;
   GameObject* o = gameObject();
   if (!o || !o->initialized_ || o->destroyed_ || !o->activeInHierarchy_) return;
-  o->engine().behaviourEnabledChanged(this);
+  internal::EngineCore::behaviourEnabledChanged(o->engine(), this);
 }
 
 bool Behaviour::isActiveAndEnabled() const {
@@ -45,14 +45,16 @@ bool Behaviour::isActiveAndEnabled() const {
 }
 
 void Behaviour::invoke(const std::string& method, float delay) {
-  engine().scheduleInvoke(this, method, delay, -1.0);
+  internal::EngineCore::scheduleInvoke(engine(), this, method, delay, -1.0);
 }
 void Behaviour::invokeRepeating(const std::string& method, float delay, float repeat) {
-  engine().scheduleInvoke(this, method, delay, repeat > 0 ? repeat : -1.0);
+  internal::EngineCore::scheduleInvoke(engine(), this, method, delay, repeat > 0 ? repeat : -1.0);
 }
-void Behaviour::cancelInvoke() { engine().cancelInvokes(this, nullptr); }
-void Behaviour::cancelInvoke(const std::string& method) { engine().cancelInvokes(this, &method); }
-bool Behaviour::isInvoking(const std::string& method) const { return engine().hasInvoke(this, method); }
+void Behaviour::cancelInvoke() { internal::EngineCore::cancelInvokes(engine(), this, nullptr); }
+void Behaviour::cancelInvoke(const std::string& method) { internal::EngineCore::cancelInvokes(engine(), this, &method); }
+bool Behaviour::isInvoking(const std::string& method) const {
+  return internal::EngineCore::hasInvoke(engine(), this, method);
+}
 
 RoutineHandle Behaviour::startRoutine(Routine routine, std::string name) {
   auto state = routine.release();
@@ -67,7 +69,7 @@ RoutineHandle Behaviour::startRoutine(Routine routine, std::string name) {
   state->name = std::move(name);
   routines_.push_back(state);
   RoutineHandle h{state};
-  engine().resumeRoutine(state);
+  internal::EngineCore::resumeRoutine(engine(), state);
   return h;
 }
 
@@ -107,7 +109,7 @@ void GameObject::setActive(bool on) {
   if (!initialized_ || destroyed_) return;
   bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   bool now = on && parentActive;
-  if (now != activeInHierarchy_) engine_->onActivationChanged(this, now);
+  if (now != activeInHierarchy_) internal::EngineCore::onActivationChanged(*engine_, this, now);
 }
 
 GameObject* GameObject::child(size_t index) const {
@@ -173,7 +175,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   markTransformDirty();
   if (initialized_ && !destroyed_) {
     bool now = activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : true);
-    if (now != activeInHierarchy_) engine_->onActivationChanged(this, now);
+    if (now != activeInHierarchy_) internal::EngineCore::onActivationChanged(*engine_, this, now);
   }
 }
 
@@ -242,14 +244,7 @@ void GameObject::attach(std::unique_ptr<Component> c, unsigned hooks) {
   if (auto* b = dynamic_cast<Behaviour*>(raw)) b->hooks_ = hooks;
   components_.push_back(std::move(c));
   // On a live object a new component comes to life at once.
-  if (initialized_ && !destroyed_ && activeInHierarchy_) {
-    Engine::guarded("onActivated of " + raw->typeName(), [&] { raw->onActivated(); });
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
-      b->awoken_ = true;
-      if (b->hooks_ & kHookAwake) Engine::guarded(raw->typeName() + ".awake on \"" + name_ + "\"", [&] { b->awake(); });
-      if (b->enabled_ && !destroyed_ && activeInHierarchy_) engine_->behaviourEnabledChanged(b);
-    }
-  }
+  if (initialized_ && !destroyed_ && activeInHierarchy_) internal::EngineCore::activate(*engine_, raw);
 }
 
 void GameObject::destroyComponent(Component* c) { engine_->destroy(c); }

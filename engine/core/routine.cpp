@@ -1,6 +1,6 @@
 #include "engine/core/routine.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_internal.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -19,21 +19,21 @@ void scheduleRoutineWait(RoutineState* s, double seconds, bool realtime) {
     log::error("a routine waited outside the engine's resume");
     return;
   }
-  Engine::current().scheduleRoutine(s, seconds, realtime);
+  internal::EngineCore::scheduleRoutine(Engine::current(), s, seconds, realtime);
 }
 void scheduleRoutineNextFrame(RoutineState* s) {
   if (!s) {
     log::error("a routine waited outside the engine's resume");
     return;
   }
-  Engine::current().scheduleRoutineNextFrame(s);
+  internal::EngineCore::scheduleRoutineNextFrame(Engine::current(), s);
 }
 void scheduleRoutineUntil(RoutineState* s, std::function<bool()> pred) {
   if (!s) {
     log::error("a routine waited outside the engine's resume");
     return;
   }
-  Engine::current().scheduleRoutineUntil(s, std::move(pred));
+  internal::EngineCore::scheduleRoutineUntil(Engine::current(), s, std::move(pred));
 }
 }  // namespace detail
 

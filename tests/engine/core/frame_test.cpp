@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/support/fixtures.h"
+#include "tests/support/process.h"
 
 using namespace eng;
 using testing_support::EngineFixture;
@@ -338,6 +339,75 @@ TEST_F(CoreTest, FindSkipsInactiveButPathFindsThem) {
   EXPECT_EQ(e().findPath("Panel/Label")->name(), "Label");
   EXPECT_EQ(e().findPath("#" + std::to_string(b->id())), b);
   EXPECT_EQ(e().findPath("Root/Nope"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Throws something that is not a std::exception from the hook it is told.
+struct Thrower : Behaviour {
+  std::string in;
+  void thrower(const char* hook) {
+    if (in == hook) throw 42;
+  }
+  void awake() override { thrower("awake"); }
+  void start() override { thrower("start"); }
+  void update() override { thrower("update"); }
+  void fixedUpdate() override { thrower("fixedUpdate"); }
+  void lateUpdate() override { thrower("lateUpdate"); }
+  void Poke() { thrower("Poke"); }
+  void publish(Publisher& p) override { p.handler("Poke", this, &Thrower::Poke); }
+};
+
+struct ThrowCase {
+  const char* hook;
+};
+void PrintTo(const ThrowCase& c, std::ostream* os) { *os << c.hook; }
+
+struct EveryBoundary : ::testing::TestWithParam<ThrowCase>, EngineFixture {};
+
+// Whatever a hook throws, the engine logs it with where it happened and the frame goes on.
+TEST_P(EveryBoundary, LogsAnyThrowAndCarriesOn) {
+  const std::string hook = GetParam().hook;
+  auto* o = e().createObject("T");
+  o->setActive(false);
+  o->addComponent<Thrower>()->in = hook;
+  auto* other = e().createObject("U")->addComponent<OnlyUpdate>();
+  o->setActive(true);
+  if (hook == "Poke") o->sendMessage("Poke");
+  if (hook == "invoke") {
+    o->getComponent<Thrower>()->in = "Poke";
+    o->getComponent<Thrower>()->invoke("Poke", 0.f);
+  }
+  e().step(1.f / 50.f);
+  e().step(1.f / 50.f);
+  const std::string at = hook == "invoke" ? "Poke" : hook;
+  EXPECT_TRUE(log.containsSubstring("unknown error (in Thrower." + at + " on \"T\")")) << testing::PrintToString(log.texts());
+  EXPECT_EQ(other->updates, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hooks, EveryBoundary,
+                         ::testing::Values(ThrowCase{"awake"}, ThrowCase{"start"}, ThrowCase{"update"},
+                                           ThrowCase{"fixedUpdate"}, ThrowCase{"lateUpdate"}, ThrowCase{"Poke"},
+                                           ThrowCase{"invoke"}),
+                         [](const ::testing::TestParamInfo<ThrowCase>& i) { return std::string(i.param.hook); });
+
+struct Writer : Behaviour {
+  void update() override { engine().prefs().setInt("Written", int(engine().time().frameCount)); }
+};
+
+// The store persists in its end-of-frame listener, ahead of the listeners added after it.
+TEST(StoreListener, AFramesWritesAreOnDiskForLaterListeners) {
+  EngineFixture f;
+  f.e().createObject("W")->addComponent<Writer>();
+  std::vector<std::string> seen;
+  const auto file = f.dir.path() / eng::PrefStore::kFileName;
+  f.e().addEndOfFrameListener([&] { seen.push_back(testing_support::readFile(file)); });
+  f.frames(2);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0].find("Written=1"), std::string::npos) << seen[0];
+  EXPECT_NE(seen[1].find("Written=2"), std::string::npos) << seen[1];
 }
 
 }  // namespace
