@@ -17,6 +17,9 @@ bool isDir(const fs::path& p) {
 
 // The marker's one line, when `dir` holds a marker naming an absolute folder.
 fs::path markedDataDir(const fs::path& dir) {
+  // Only a regular file: a FIFO or a device in its place would hold the start.
+  std::error_code ec;
+  if (!fs::is_regular_file(dir / kBuildTreeMarker, ec)) return {};
   std::ifstream in(dir / kBuildTreeMarker);
   std::string line;
   if (!in || !std::getline(in, line)) return {};

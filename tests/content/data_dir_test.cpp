@@ -1,6 +1,7 @@
 #include "content/data_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,11 @@ TEST(ContentDataDir, UnusableMarkersAreIgnored) {
     l.marker(l.root() / "bin", line);
     EXPECT_EQ(content::findContentDataDir(nullptr, l.program()), l.installed()) << '"' << line << '"';
   }
+  // A marker that is not a regular file is not opened (a FIFO would block the start).
+  Layout fifo;
+  fs::create_directories(fifo.root() / "bin");
+  ASSERT_EQ(::mkfifo((fifo.root() / "bin" / content::kBuildTreeMarker).c_str(), 0600), 0);
+  EXPECT_EQ(content::findContentDataDir(nullptr, fifo.program()), fifo.installed());
   Layout crlf;
   crlf.marker(crlf.root() / "bin", "/src/content/data\r");
   EXPECT_EQ(content::findContentDataDir(nullptr, crlf.program()), fs::path("/src/content/data"));
