@@ -90,9 +90,10 @@ bool runWait(CommandHost& h, CommandArgs& a) {
   const double s = parseFiniteFloat(w[0], "the wait");
   if (s < 0) throw ConsoleError("the wait must not be negative");
   if (s > kMaxWaitSeconds) throw ConsoleError("the wait must be at most " + eng::formatNumber(kMaxWaitSeconds) + " s");
-  Engine& e = h.engine();
-  const double end = e.time().unscaledTime + s - 1e-9;
-  while (e.time().unscaledTime < end)
+  // Counted in frames of 1/60 s, not in the engine's time: under a full-screen
+  // advert the game stands still while the host's time goes on.
+  const long n = static_cast<long>(std::ceil(s * 60.0 - 1e-6));
+  for (long i = 0; i < n; ++i)
     if (!h.frame()) break;
   return true;
 }
@@ -491,7 +492,7 @@ bool runTree(CommandHost& h, CommandArgs& a) {
 // The table. Keep docs/console.md listing the same names (a test checks it).
 const Command kCommands[] = {
     {"frames", "N", "run N frames of 1/60 s (at most 216000)", runFrames},
-    {"wait", "S", "run frames until S seconds of unscaled time have passed (at most 3600)", runWait},
+    {"wait", "S", "run S seconds of frames, 60 a second (at most 3600)", runWait},
     {"load", "N", "load scene N now", runLoad},
     {"click", "PATH", "tap the control at PATH through the pointer router; says what took the tap when it was not PATH", runClick},
     {"press", "PATH [ID]", "hold pointer ID (0) down at the centre of the UI element at PATH", runPress},

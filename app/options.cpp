@@ -33,6 +33,8 @@ std::string helpText() {
          "  --ads manual|auto   manual: the simulated host answers nothing by itself (the\n"
          "                      console's default); auto: it shows, completes and closes\n"
          "                      adverts like a real host (the window's default)\n"
+         "  --ads-need-init     the simulated host refuses adverts for slots the game\n"
+         "                      never initialised (as on a channel that needs it)\n"
          "  --frames N          window: draw N frames of 1/60 s each, then exit\n"
          "  --screenshot FILE   window: save the last frame drawn as FILE (.bmp, or .ppm)\n"
          "                      and exit (after 60 frames unless --frames says otherwise)\n"
@@ -82,6 +84,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.host.noHost = true;
     } else if (a == "--demo") {
       o.host.demo = true;
+    } else if (a == "--ads-need-init") {
+      o.host.needsInit = true;
     } else if (a == "--ads") {
       auto* v = value("manual or auto");
       if (!v) return std::nullopt;

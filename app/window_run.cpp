@@ -16,6 +16,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/host/inbox.h"
 
 namespace app {
 
@@ -90,7 +91,8 @@ bool scriptStep(ScriptReader& reader, WindowCommands& host, const std::string& n
 
 // The frame loop. Counted and scripted runs step a fixed 1/60 s, so the same
 // command gives the same picture.
-int play(Session& session, client::Client& client, std::istream* script, const Options& options) {
+int play(Session& session, client::Client& client, client::SdlAudio* audio, std::istream* script,
+         const Options& options) {
   const bool counted = options.frames || options.screenshot;
   const int frameLimit = options.frames.value_or(60);
   WindowCommands host(session, client, std::cout);
@@ -112,6 +114,8 @@ int play(Session& session, client::Client& client, std::istream* script, const O
     last = now;
     const bool fixed = counted || options.script || host.frames() == 0;
     client.step(fixed ? 1.f / 60.f : clampFrameTime(measured));
+    // As on a phone, the game's sound stops with it under a full-screen advert.
+    if (audio) audio->setPaused(eng::host::gameCovered());
     host.countFrame();
     if (counted && host.frames() >= frameLimit) {
       if (options.screenshot && !client.saveScreenshot(*options.screenshot)) status = 1;
@@ -134,6 +138,8 @@ int runWindow(const Options& given) {
   Options options = given;
   // A window stands in for a phone: the simulated host answers adverts by itself unless told otherwise.
   if (!options.adsGiven) options.host.autoAds = true;
+  // Where the player can answer, the simulated host asks "Quit?" before it ends the game.
+  options.host.askBeforeQuit = true;
   const bool counted = options.frames || options.screenshot;
 
   std::ifstream script;
@@ -193,7 +199,7 @@ int runWindow(const Options& given) {
     if (client) {
       session->loadStartScene();
       std::cout.flush();
-      status = play(*session, *client, options.script ? &script : nullptr, options);
+      status = play(*session, *client, audio.get(), options.script ? &script : nullptr, options);
     }
     // Objects go first (their teardown may still write keys and stop sounds),
     // then the window, the host and the store, then the sound device.

@@ -189,6 +189,12 @@ SdlAudio::~SdlAudio() {
   if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudio::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void SdlAudio::callback(void* self, uint8_t* stream, int len) {
   auto* a = static_cast<SdlAudio*>(self);
   a->mixer_.mix(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));

@@ -54,6 +54,9 @@ class SdlAudio : public eng::AudioDevice {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
   bool ok() const { return device_ != 0; }
+  // Holds the sound where it is (a full-screen advert over the game) or lets it go on.
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
 
   void play(const eng::AudioSource& source, const eng::AudioClip& clip, float volume, bool loop) override;
   void playOneShot(const eng::AudioSource& source, const eng::AudioClip& clip, float volume) override;
@@ -64,6 +67,7 @@ class SdlAudio : public eng::AudioDevice {
   static void callback(void* self, uint8_t* stream, int len);
   uint32_t device_ = 0;
   bool started_ = false;
+  bool paused_ = false;
   SynthMixer mixer_;
   std::vector<float> scratch_;
 };

@@ -84,14 +84,22 @@ HostOverlay::Layout HostOverlay::layout(Vec2 screen, double now) const {
     out.panels.push_back(Panel{AdKind::FloatIcon, p, W - side - 16.f * s, iy, side, side, "AD", "", -1.f});
     iy += side + 12.f * s;
   }
-  // Patch panels in the middle, each with its close control.
+  // Patch panels in the bottom band of the canvas (1280 x 720, fitted to the
+  // screen), above any banner: the panels the game shows with a patch (the coin
+  // shop, the arena's pause and result panels) keep their buttons above it.
+  const float cs = std::min(W / 1280.f, H / 720.f);
+  const float cx = (W - 1280.f * cs) * 0.5f, cy = (H - 720.f * cs) * 0.5f;
+  float patchBottom = std::min(cy + 708.f * cs, bottom - 8.f * cs);
   for (int32_t p : shownOf(AdKind::Patch)) {
-    float pw = 0.5f * W, ph = 0.5f * H;
-    Panel panel{AdKind::Patch, p, (W - pw) * 0.5f, (H - ph) * 0.5f, pw, ph, "Advert " + std::to_string(p), "", -1.f};
+    float pw = 560.f * cs, ph = 96.f * cs;
+    Panel panel{AdKind::Patch, p, cx + (1280.f * cs - pw) * 0.5f, patchBottom - ph, pw, ph,
+                "Advert " + std::to_string(p), "", -1.f};
     out.panels.push_back(panel);
+    float x = std::min(closeSize, ph - 8.f * cs);
     if (!closing(AdKind::Patch, p))
-      out.controls.push_back(Control{AdKind::Patch, p, Action::Close, panel.x + pw - closeSize - 8.f * s,
-                                     panel.y + 8.f * s, closeSize, closeSize, "X"});
+      out.controls.push_back(Control{AdKind::Patch, p, Action::Close, panel.x + pw - x - 4.f * cs, panel.y + 4.f * cs, x, x,
+                                     "X"});
+    patchBottom -= ph + 8.f * cs;
   }
   // Full-screen adverts last, over everything; what they cover cannot be touched.
   for (AdKind k : {AdKind::Interstitial, AdKind::RewardVideo}) {
@@ -122,6 +130,22 @@ HostOverlay::Layout HostOverlay::layout(Vec2 screen, double now) const {
       }
       out.panels.push_back(panel);
     }
+  }
+  // The host's "Quit?" dialog, over everything: yes and the host ends the game.
+  if (h->state().quitDialog) {
+    float pw = std::min(W * 0.6f, 560.f * s), ph = std::min(H * 0.5f, 260.f * s);
+    Panel panel{AdKind::Interstitial, 0, (W - pw) * 0.5f, (H - ph) * 0.5f, pw, ph, "Quit?",
+                "The game ends; your progress is saved.", -1.f, true};
+    out.panels.push_back(panel);
+    out.controls.clear();
+    float bw = std::min(160.f * s, pw * 0.4f), bh = 52.f * s, gap = 24.f * s, by = panel.y + ph - bh - 20.f * s;
+    Control yes{AdKind::Interstitial, 0, Action::QuitYes, W * 0.5f - bw - gap * 0.5f, by, bw, bh, "Yes"};
+    Control no{AdKind::Interstitial, 0, Action::QuitNo, W * 0.5f + gap * 0.5f, by, bw, bh, "No"};
+    yes.dialog = no.dialog = true;
+    out.controls.push_back(yes);
+    out.controls.push_back(no);
+    out.fullScreen = true;
+    return out;
   }
   // A host dialog sits over everything, adverts included, until dismissed.
   if (!dialogs_.empty()) {
@@ -266,6 +290,10 @@ void HostOverlay::perform(const Control& c) {
   }
   eng::host::DesktopHost* h = hostbridge::desktopHost();
   if (!h) return;
+  if (c.action == Action::QuitYes || c.action == Action::QuitNo) {
+    h->answerQuit(c.action == Action::QuitYes);
+    return;
+  }
   const char* type = eng::host::adKindName(c.kind);
   switch (c.action) {
     case Action::WatchToEnd:
@@ -279,6 +307,8 @@ void HostOverlay::perform(const Control& c) {
       h->report("onAdClose", c.param, type, "closed");
       break;
     case Action::Dismiss:
+    case Action::QuitYes:
+    case Action::QuitNo:
       break;
   }
   closing_.emplace_back(c.kind, c.param);

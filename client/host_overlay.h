@@ -4,7 +4,10 @@
 // rewarded videos, and its toasts (a few seconds each). Its close controls
 // send the reports the host would send when the player closes an advert; a
 // full-screen advert takes every pointer press, as it does on a phone. The
-// host's privacy and age dialogs show as modal panels the player dismisses.
+// host's privacy and age dialogs show as modal panels the player dismisses, and
+// its "Quit?" dialog asks before the host ends the game. A patch sits in the
+// bottom band of the game's canvas, above any banner, where the game's panels
+// keep nothing to tap.
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +29,7 @@ class HostOverlay {
   // How long a toast stays, in seconds of host (unscaled) time.
   static constexpr double kToastSeconds = 3.0;
 
-  enum class Action { Close, WatchToEnd, Skip, Dismiss };
+  enum class Action { Close, WatchToEnd, Skip, Dismiss, QuitYes, QuitNo };
   struct Control {
     eng::host::AdKind kind;
     int32_t param;

@@ -274,7 +274,9 @@ void buildExitConfirmation(SceneBuilder& b, const MenuPanels& p) {
 
 void buildCoinShop(SceneBuilder& b, const MenuPanels& p, const MenuSettings& settings) {
   GameObject* panel = p.shop;
-  auto* patch = panel->addComponent<hostbridge::PatchAd>();
+  // The patch advert goes with the shop: requested each time it opens, closed
+  // each time it closes (the panel itself is only hidden).
+  auto* patch = panel->addComponent<hostbridge::PatchAdWhileShown>();
   patch->IsShowInster = settings.shopPatchShowsInterstitial;
   GameObject* w = ui::makeImage(panel, "Window", {760.f, 480.f}, {}, kWindowColour)->gameObject();
   b.label(w, "Title", "FREE COINS", {0.f, 180.f}, 40, {500.f, 60.f});

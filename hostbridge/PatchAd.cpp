@@ -1,5 +1,6 @@
 #include "hostbridge/PatchAd.h"
 
+#include "engine/core/engine.h"
 #include "hostbridge/AdsMgr.h"
 
 namespace hostbridge {
@@ -17,5 +18,26 @@ void PatchAd::onDestroy() {
 }
 
 void PatchAd::publish(eng::Publisher& p) { p.field("IsShowInster", IsShowInster); }
+
+}  // namespace hostbridge
+
+namespace hostbridge {
+
+void PatchAdWhileShown::onEnable() {
+  if (holder_) return;
+  eng::GameObject* child = engine().createObject("PatchAd", gameObject());
+  child->addComponent<PatchAd>()->IsShowInster = IsShowInster;
+  holder_ = child;
+}
+
+void PatchAdWhileShown::onDisable() {
+  if (eng::GameObject* child = holder_.get()) engine().destroy(child);
+  holder_ = nullptr;
+}
+
+void PatchAdWhileShown::publish(eng::Publisher& p) {
+  p.field("IsShowInster", IsShowInster);
+  p.field("holder", holder_);
+}
 
 }  // namespace hostbridge

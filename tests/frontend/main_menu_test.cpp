@@ -251,14 +251,26 @@ TEST_F(MenuFixture, ShopOpensUnderTheLoadingOverlayWhichHidesItselfInRealTime) {
   e().time().timeScale = 0.f;  // even a frozen game loses the overlay
   seconds(settings.animatedLoadingSeconds + 0.1f);
   EXPECT_FALSE(active("animatedLoading"));
+  host().clearCalls();
   ASSERT_TRUE(click("shopobj/Window/CloseBtn"));  // OnExitShop
   EXPECT_TRUE(active("animatedLoading"));
   EXPECT_FALSE(active("shopobj"));
-  // The patch stays with the shop for the scene's life; leaving the scene closes it.
+  // The patch leaves with the shop, not with the scene: one close, at once.
+  frames(1);
+  EXPECT_EQ(calls(), std::vector<std::string>{"closeWaterFallPatchAd [10001]"});
+  frames(10);
+  EXPECT_EQ(countCalls("closeWaterFallPatchAd [10001]"), 1);
+  // Each showing asks once; leaving the scene with the shop open closes it once.
+  seconds(settings.animatedLoadingSeconds + 0.1f);
+  host().clearCalls();
+  ASSERT_TRUE(click("VehicalSelection/ShopBtn"));
+  frames(1);
+  EXPECT_EQ(calls(), std::vector<std::string>{"showWaterFallPatchAd [10001]"});
   host().clearCalls();
   e().loadScene(1);
   frames(1);
   EXPECT_EQ(countCalls("closeWaterFallPatchAd [10001]"), 1);
+  EXPECT_EQ(countCalls("showWaterFallPatchAd [10001]"), 0);
 }
 
 TEST_F(MenuFixture, BrokenReferenceStopsTheHandlerWithAnErrorLine) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "tests/support/fixtures.h"
 
@@ -180,6 +182,74 @@ TEST_F(DesktopHostTest, ASecondFullScreenAdvertWhileOneRunsFails) {
   frames(1);
   EXPECT_EQ(names(), (std::vector<std::string>{"onAdReady", "onAdShow", "onAdFailed"}));
   EXPECT_NE(rx->got.back().find("\"param\":\"16\""), std::string::npos);
+}
+
+// Every game interstitial is 16: a second request for 16 while it shows is
+// refused as busy, and the refusal leaves the one showing as it is (no second
+// onAdShow, no rewarded video on top, one close at its time).
+TEST_F(DesktopHostTest, ABusyRefusalForTheSameIdLeavesTheOneShowing) {
+  begin(autoAds());
+  call("showWaterFallInterstitialAd", {16});
+  frames(1);
+  call("showWaterFallInterstitialAd", {16});
+  frames(1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"onAdReady", "onAdShow", "onAdFailed"}));
+  EXPECT_NE(rx->got.back().find("\"msg\":\"busy\""), std::string::npos);
+  EXPECT_TRUE(host->shown(AdKind::Interstitial, 16)) << "the refusal did not erase it";
+  EXPECT_TRUE(host->coversGame());
+  call("showWaterFallInterstitialAd", {16});
+  call("showWaterFallRewardAd", {101});
+  frames(1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"onAdReady", "onAdShow", "onAdFailed", "onAdFailed", "onAdFailed"}));
+  EXPECT_FALSE(host->shown(AdKind::RewardVideo, 101));
+  seconds(3.f);
+  const auto got = names();
+  EXPECT_EQ(got.back(), "onAdClose");
+  EXPECT_EQ(std::count(got.begin(), got.end(), "onAdClose"), 1);
+  EXPECT_FALSE(host->shown(AdKind::Interstitial, 16));
+  EXPECT_FALSE(host->coversGame());
+  // Now a video opens.
+  call("showWaterFallRewardAd", {101});
+  frames(1);
+  EXPECT_TRUE(host->shown(AdKind::RewardVideo, 101));
+}
+
+TEST_F(DesktopHostTest, SlotsNeverInitialisedAreRefusedWhenTheChannelNeedsThem) {
+  DesktopHostConfig cfg = autoAds();
+  cfg.needsInit = true;
+  begin(cfg);
+  call("showWaterFallInterstitialAd", {16});
+  frames(1);
+  EXPECT_EQ(rx->got.back().substr(rx->got.back().find(' ') + 1),
+            R"(onAdFailed {"type":"interstitial","param":"16","msg":"not initialised"})");
+  call("initWaterFallInterstitialAd", {std::string("Insert1"), std::string(), 16, -1});
+  call("showWaterFallInterstitialAd", {16});
+  call("showWaterFallPatchAd", {10001});  // the patch slot is still not prepared
+  frames(1);
+  EXPECT_TRUE(host->shown(AdKind::Interstitial, 16));
+  EXPECT_FALSE(host->shown(AdKind::Patch, 10001));
+  EXPECT_EQ(names().back(), "onAdFailed");
+}
+
+TEST_F(DesktopHostTest, TheQuitDialogAsksBeforeTheHostEndsTheGame) {
+  DesktopHostConfig cfg = autoAds();
+  cfg.askBeforeQuit = true;
+  begin(cfg);
+  call("onQuitGame", {});
+  frames(1);
+  EXPECT_TRUE(host->state().quitDialog);
+  EXPECT_TRUE(host->coversGame()) << "the game waits for the answer";
+  EXPECT_FALSE(e().quitRequested());
+  host->answerQuit(false);
+  frames(1);
+  EXPECT_FALSE(host->state().quitDialog);
+  EXPECT_FALSE(e().quitRequested());
+  call("onQuitGame", {});
+  host->answerQuit(true);
+  EXPECT_FALSE(e().quitRequested()) << "the host ends the game at its next turn";
+  frames(1);
+  EXPECT_TRUE(e().quitRequested());
+  EXPECT_TRUE(host->state().finished);
 }
 
 TEST_F(DesktopHostTest, ReportsQueuedWhileDeliveringWaitForTheNextFrame) {
