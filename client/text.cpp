@@ -172,57 +172,13 @@ void TextRenderer::endFrame() {
   }
 }
 
-TextTexture TextRenderer::build(const std::string& text, int size, int wrap, HAlign align, const std::string& path) {
-  TextTexture out;
-  TTF_Font* fonts[2] = {font(path, size), font(fallbackPath_, size)};
-  if (!fonts[0]) fonts[0] = fonts[1];
-  if (!fonts[0]) return out;
-
-  std::vector<char32_t> cps = decodeUtf8(text);
-  // Which face draws each code point.
-  std::vector<int> faceOf(cps.size(), 0);
-  bool fallbackUsed = false;
-  for (size_t i = 0; i < cps.size(); ++i) {
-    char32_t c = cps[i];
-    if (c < 0x20 || isSpace(c)) continue;
-    bool inMain = c <= 0xFFFF ? TTF_GlyphIsProvided(fonts[0], static_cast<Uint16>(c)) != 0
-                              : TTF_GlyphIsProvided32(fonts[0], static_cast<Uint32>(c)) != 0;
-    if (!inMain && fonts[1] && fonts[1] != fonts[0] && TTF_GlyphIsProvided32(fonts[1], static_cast<Uint32>(c))) {
-      faceOf[i] = 1;
-      fallbackUsed = true;
-    }
-  }
-
-  struct Run {
-    int face;
-    std::string utf8;
+TextLayout layoutText(const std::vector<char32_t>& cps, int wrap, HAlign align,
+                      const std::function<int(size_t, size_t)>& widthOf) {
+  TextLayout out;
+  auto visibleEnd = [&](size_t b, size_t e) {
+    while (e > b && isSpace(cps[e - 1])) --e;
+    return e;
   };
-  // Width of [b, e) drawn in runs of one face each.
-  auto runsOf = [&](size_t b, size_t e) {
-    std::vector<Run> runs;
-    for (size_t i = b; i < e; ++i) {
-      if (cps[i] == '\t') cps[i] = ' ';
-      if (runs.empty() || runs.back().face != faceOf[i]) runs.push_back(Run{faceOf[i], {}});
-      runs.back().utf8 += encodeUtf8(cps[i]);
-    }
-    return runs;
-  };
-  auto widthOf = [&](size_t b, size_t e) {
-    int w = 0;
-    for (auto& r : runsOf(b, e)) {
-      int rw = 0, rh = 0;
-      if (!r.utf8.empty() && TTF_SizeUTF8(fonts[r.face], r.utf8.c_str(), &rw, &rh) == 0) w += rw;
-    }
-    return w;
-  };
-
-  // Greedy line breaking at blanks and around ideographs; a word wider than the
-  // wrap width keeps a line of its own.
-  struct Line {
-    size_t b, e;
-    int width;
-  };
-  std::vector<Line> lines;
   size_t para = 0;
   while (para <= cps.size()) {
     size_t paraEnd = para;
@@ -241,45 +197,79 @@ TextTexture TextRenderer::build(const std::string& text, int size, int wrap, HAl
       size_t tokenEnd = t;
       while (t < paraEnd && isSpace(cps[t])) ++t;
       if (wrap > 0 && lastFit > lineStart && widthOf(lineStart, tokenEnd) > wrap) {
-        size_t visibleEnd = lastFit;
-        while (visibleEnd > lineStart && isSpace(cps[visibleEnd - 1])) --visibleEnd;
-        lines.push_back(Line{lineStart, visibleEnd, 0});
+        out.lines.push_back(TextLine{lineStart, visibleEnd(lineStart, lastFit), 0, 0});
         lineStart = i;
       }
       lastFit = t;
       i = t;
     }
-    size_t visibleEnd = paraEnd;
-    while (visibleEnd > lineStart && isSpace(cps[visibleEnd - 1])) --visibleEnd;
-    lines.push_back(Line{lineStart, visibleEnd, 0});
+    out.lines.push_back(TextLine{lineStart, visibleEnd(lineStart, paraEnd), 0, 0});
     para = paraEnd + 1;
   }
-
-  int ascent = TTF_FontAscent(fonts[0]);
-  int lineSkip = TTF_FontLineSkip(fonts[0]);
-  int descent = -TTF_FontDescent(fonts[0]);
-  if (fallbackUsed && fonts[1]) {
-    ascent = std::max(ascent, TTF_FontAscent(fonts[1]));
-    lineSkip = std::max(lineSkip, TTF_FontLineSkip(fonts[1]));
-    descent = std::max(descent, -TTF_FontDescent(fonts[1]));
+  for (auto& l : out.lines) {
+    l.width = widthOf(l.begin, l.end);
+    out.width = std::max(out.width, l.width);
   }
-  int lineHeight = std::max(lineSkip, ascent + descent);
-  int maxWidth = 1;
-  for (auto& l : lines) {
-    l.width = widthOf(l.b, l.e);
-    maxWidth = std::max(maxWidth, l.width);
-  }
-  int height = std::max(1, lineHeight * static_cast<int>(lines.size()));
+  for (auto& l : out.lines)
+    l.x = align == HAlign::Left ? 0 : align == HAlign::Right ? out.width - l.width : (out.width - l.width) / 2;
+  return out;
+}
 
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, maxWidth, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!target) return out;
+namespace {
+
+// Which face draws each code point: 0 the main face, 1 the fallback for glyphs the main face lacks.
+std::vector<int> facesFor(const std::vector<char32_t>& cps, TTF_Font* const fonts[2], bool& fallbackUsed) {
+  std::vector<int> faceOf(cps.size(), 0);
+  fallbackUsed = false;
+  for (size_t i = 0; i < cps.size(); ++i) {
+    char32_t c = cps[i];
+    if (c < 0x20 || isSpace(c)) continue;
+    bool inMain = c <= 0xFFFF ? TTF_GlyphIsProvided(fonts[0], static_cast<Uint16>(c)) != 0
+                              : TTF_GlyphIsProvided32(fonts[0], static_cast<Uint32>(c)) != 0;
+    if (!inMain && fonts[1] && fonts[1] != fonts[0] && TTF_GlyphIsProvided32(fonts[1], static_cast<Uint32>(c))) {
+      faceOf[i] = 1;
+      fallbackUsed = true;
+    }
+  }
+  return faceOf;
+}
+
+struct Run {
+  int face;
+  std::string utf8;
+};
+
+// [b, e) in runs of one face each.
+std::vector<Run> runsOf(const std::vector<char32_t>& cps, const std::vector<int>& faceOf, size_t b, size_t e) {
+  std::vector<Run> runs;
+  for (size_t i = b; i < e; ++i) {
+    if (runs.empty() || runs.back().face != faceOf[i]) runs.push_back(Run{faceOf[i], {}});
+    runs.back().utf8 += encodeUtf8(cps[i]);
+  }
+  return runs;
+}
+
+// White glyphs with their coverage in alpha, rows top first.
+struct GlyphImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+GlyphImage rasterise(const std::vector<char32_t>& cps, const std::vector<int>& faceOf, const TextLayout& layout,
+                     TTF_Font* const fonts[2], int ascent, int lineHeight) {
+  GlyphImage img;
+  const int width = layout.width;
+  const int height = std::max(1, lineHeight * static_cast<int>(layout.lines.size()));
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!target) return img;
   SDL_FillRect(target, nullptr, 0);
   const SDL_Color white{255, 255, 255, 255};
-  for (size_t li = 0; li < lines.size(); ++li) {
-    const Line& l = lines[li];
-    int x = align == HAlign::Left ? 0 : align == HAlign::Right ? maxWidth - l.width : (maxWidth - l.width) / 2;
-    int y = static_cast<int>(li) * lineHeight;
-    for (auto& r : runsOf(l.b, l.e)) {
+  for (size_t li = 0; li < layout.lines.size(); ++li) {
+    const TextLine& l = layout.lines[li];
+    int x = l.x;
+    const int y = static_cast<int>(li) * lineHeight;
+    for (auto& r : runsOf(cps, faceOf, l.begin, l.end)) {
       if (r.utf8.empty()) continue;
       SDL_Surface* s = TTF_RenderUTF8_Blended(fonts[r.face], r.utf8.c_str(), white);
       if (!s) continue;
@@ -293,32 +283,72 @@ TextTexture TextRenderer::build(const std::string& text, int size, int wrap, HAl
       SDL_FreeSurface(conv);
     }
   }
-
-  // White glyphs, coverage in alpha.
-  std::vector<uint8_t> rgba(static_cast<size_t>(maxWidth) * height * 4);
+  img.width = width;
+  img.height = height;
+  img.rgba.resize(static_cast<size_t>(width) * height * 4);
   SDL_LockSurface(target);
   for (int yy = 0; yy < height; ++yy) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) + yy * target->pitch);
-    for (int xx = 0; xx < maxWidth; ++xx) {
-      size_t o = (static_cast<size_t>(yy) * maxWidth + xx) * 4;
-      rgba[o] = rgba[o + 1] = rgba[o + 2] = 255;
-      rgba[o + 3] = static_cast<uint8_t>(row[xx] >> 24);
+    for (int xx = 0; xx < width; ++xx) {
+      size_t o = (static_cast<size_t>(yy) * width + xx) * 4;
+      img.rgba[o] = img.rgba[o + 1] = img.rgba[o + 2] = 255;
+      img.rgba[o + 3] = static_cast<uint8_t>(row[xx] >> 24);
     }
   }
   SDL_UnlockSurface(target);
   SDL_FreeSurface(target);
+  return img;
+}
 
-  gl::GenTextures(1, &out.texture);
-  gl::BindTexture(GL_TEXTURE_2D, out.texture);
+unsigned upload(const GlyphImage& img) {
+  unsigned texture = 0;
+  gl::GenTextures(1, &texture);
+  gl::BindTexture(GL_TEXTURE_2D, texture);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, maxWidth, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  out.width = maxWidth;
-  out.height = height;
-  out.lines = static_cast<int>(lines.size());
+  return texture;
+}
+
+}  // namespace
+
+TextTexture TextRenderer::build(const std::string& text, int size, int wrap, HAlign align, const std::string& path) {
+  TextTexture out;
+  TTF_Font* fonts[2] = {font(path, size), font(fallbackPath_, size)};
+  if (!fonts[0]) fonts[0] = fonts[1];
+  if (!fonts[0]) return out;
+
+  std::vector<char32_t> cps = decodeUtf8(text);
+  std::replace(cps.begin(), cps.end(), char32_t('\t'), char32_t(' '));
+  bool fallbackUsed = false;
+  const std::vector<int> faceOf = facesFor(cps, fonts, fallbackUsed);
+  auto widthOf = [&](size_t b, size_t e) {
+    int w = 0;
+    for (auto& r : runsOf(cps, faceOf, b, e)) {
+      int rw = 0, rh = 0;
+      if (!r.utf8.empty() && TTF_SizeUTF8(fonts[r.face], r.utf8.c_str(), &rw, &rh) == 0) w += rw;
+    }
+    return w;
+  };
+  const TextLayout layout = layoutText(cps, wrap, align, widthOf);
+
+  int ascent = TTF_FontAscent(fonts[0]);
+  int lineSkip = TTF_FontLineSkip(fonts[0]);
+  int descent = -TTF_FontDescent(fonts[0]);
+  if (fallbackUsed && fonts[1]) {
+    ascent = std::max(ascent, TTF_FontAscent(fonts[1]));
+    lineSkip = std::max(lineSkip, TTF_FontLineSkip(fonts[1]));
+    descent = std::max(descent, -TTF_FontDescent(fonts[1]));
+  }
+  const GlyphImage img = rasterise(cps, faceOf, layout, fonts, ascent, std::max(lineSkip, ascent + descent));
+  if (img.rgba.empty()) return out;
+  out.texture = upload(img);
+  out.width = img.width;
+  out.height = img.height;
+  out.lines = static_cast<int>(layout.lines.size());
   return out;
 }
 

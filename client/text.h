@@ -4,6 +4,7 @@
 // distinct text, size and wrap width becomes one GL texture (white glyphs in
 // the alpha channel, tinted when drawn), kept while it is in use.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,6 +56,7 @@ class TextRenderer {
   using Key = std::tuple<std::string, int, int, int, std::string>;
   TTF_Font* font(const std::string& path, int size);
   std::string facePath(const std::string& face);
+  // Lays the text out, rasterises it with the faces, then uploads it as a texture.
   TextTexture build(const std::string& text, int size, int wrap, HAlign align, const std::string& path);
 
   std::string mainPath_;
@@ -65,6 +67,27 @@ class TextRenderer {
   uint64_t frame_ = 0;
   bool ttfStarted_ = false;
 };
+
+// A text broken into lines: each line is [begin, end) of the code points, its
+// trailing blanks left out, with its width and its left edge after alignment.
+struct TextLine {
+  size_t begin = 0;
+  size_t end = 0;
+  int width = 0;
+  int x = 0;
+};
+struct TextLayout {
+  std::vector<TextLine> lines;
+  int width = 1;  // the widest line, at least one pixel
+};
+
+// Lays out `cps` without drawing anything: lines at each line feed, and, when
+// `wrapWidth` > 0, greedy breaks at blanks and around ideographs (a word wider
+// than the wrap width keeps a line of its own). `widthOf(b, e)` measures the
+// code points [b, e) in pixels; the renderer measures with the fonts, tests
+// with any rule they like.
+TextLayout layoutText(const std::vector<char32_t>& cps, int wrapWidth, HAlign align,
+                      const std::function<int(size_t, size_t)>& widthOf);
 
 // Decodes UTF-8 into code points; a bad byte becomes U+FFFD.
 std::vector<char32_t> decodeUtf8(const std::string& s);

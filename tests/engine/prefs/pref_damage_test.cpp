@@ -26,6 +26,9 @@ struct DamageCase {
   std::string problem;  // part of an error line
 };
 
+// Test names and failure lines show the case's name, not its bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 const std::vector<DamageCase> kDamage = {
     {"last line cut short, still a number", H + "Mission=3\nPlayerCoins=15", {{"Mission", 3}, {"PlayerCoins", 15}},
      "line 3: last line has no line end"},
