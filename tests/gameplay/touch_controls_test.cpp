@@ -358,3 +358,24 @@ TEST_F(TouchArena, TheRadarShowsEveryRivalInTheArena) {
 
 }  // namespace
 }  // namespace arena_test
+
+namespace arena_test {
+namespace {
+
+// The keyboard and the gamepad write the truck's own inputs (client/input_map.cpp);
+// beside the touch controls they drive in every mode.
+TEST_F(TouchArena, TheTrucksOwnInputsDriveInEveryMode) {
+  for (TouchMode m : {TouchMode::Buttons, TouchMode::SteeringWheel, TouchMode::Tilt}) {
+    SCOPED_TRACE(eng::touchModeName(m));
+    in().setAxis("Tilt", 0.f);
+    drive(m);
+    truck().setInputs(1.f, -1.f);
+    seconds(0.5f);
+    EXPECT_EQ(truck().throttleApplied(), 1.f);
+    EXPECT_LT(truck().steerAngle(), -5.f);
+    truck().setInputs(0.f, 0.f);
+  }
+}
+
+}  // namespace
+}  // namespace arena_test
