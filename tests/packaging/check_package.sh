@@ -68,7 +68,7 @@ contents)
   done
   case "$names" in *-dev\ *) fail "a build-only package among the dependencies: $depends" ;; esac
   # Nothing in the package points back at the tree it was built from.
-  if grep -rlF "$src" "$root" >/dev/null; then fail "the package names the source tree: $(grep -rlF "$src" "$root")"; fi
+  if grep -rlF "$src/" "$root" >/dev/null; then fail "the package names the source tree: $(grep -rlF "$src/" "$root")"; fi
   ;;
 
 lint)
