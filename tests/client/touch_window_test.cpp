@@ -1,4 +1,4 @@
-// The real arena in a real window, driven by the mouse alone (SDL events pushed
+// The real arena in a real window, driven by the mouse alone and by fingers (SDL events pushed
 // into the client, as a desktop player's clicks arrive): through the briefing,
 // GAS held until the truck rolls, NITRO held until the flames show, and the
 // tilt mode steered by the mouse's horizontal position.
@@ -49,7 +49,7 @@ client::Pixels loadBmp(const std::string& file) {
   return p;
 }
 
-struct MouseDriving : client_test::WindowFixture {
+struct WindowDriving : client_test::WindowFixture {
   void SetUp() override {
     WindowFixture::SetUp();
     if (IsSkipped()) return;
@@ -88,6 +88,17 @@ struct MouseDriving : client_test::WindowFixture {
     ev.motion.y = y;
     SDL_PushEvent(&ev);
   }
+  // A finger event as a touch screen sends it: positions are fractions of the window.
+  void finger(Uint32 type, SDL_FingerID id, SDL_Point p) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.tfinger.touchId = 1;
+    ev.tfinger.fingerId = id;
+    ev.tfinger.x = static_cast<float>(p.x) / client_test::kWidth;
+    ev.tfinger.y = static_cast<float>(p.y) / client_test::kHeight;
+    ev.tfinger.pressure = 1.f;
+    SDL_PushEvent(&ev);
+  }
   // Loads the arena and runs the tour in the window until the briefing is up, then clicks PLAY.
   void intoTheMission() {
     f.e().loadSceneNow(1);
@@ -99,7 +110,7 @@ struct MouseDriving : client_test::WindowFixture {
   }
 };
 
-TEST_F(MouseDriving, GasRollsTheTruckAndNitroFiresTheBoost) {
+TEST_F(WindowDriving, GasRollsTheTruckAndNitroFiresTheBoost) {
   intoTheMission();
   GameObject* truck = gc().playerCarObj.get();
   const eng::Vec3 start = truck->position();
@@ -127,7 +138,38 @@ TEST_F(MouseDriving, GasRollsTheTruckAndNitroFiresTheBoost) {
   for (auto& t : truck->getComponent<gameplay::MonsterTruckhelper>()->thrusters) EXPECT_FALSE(t->running());
 }
 
-TEST_F(MouseDriving, WithoutAnAccelerometerTheMouseStandsInForTheTilt) {
+// Two fingers on a touch screen: one holds GAS, the other taps NITRO, then
+// steers; lifting one leaves what the other holds.
+TEST_F(WindowDriving, FingersHoldGasWhileAnotherTapsNitroAndSteers) {
+  intoTheMission();
+  auto* pedal = obj("gamePlayBtn/gasButton")->getComponent<eng::ThrottlePedal>();
+  auto* truck = gc().playerCarObj->getComponent<eng::TruckController>();
+  finger(SDL_FINGERDOWN, 41, over("gamePlayBtn/gasButton"));
+  for (int i = 0; i < 20; ++i) frame();
+  ASSERT_TRUE(pedal->pressed());
+  finger(SDL_FINGERDOWN, 97, over("gamePlayBtn/nosButton"));
+  frame();
+  frame();
+  EXPECT_EQ(eng::Input::of(f.e()).axis("Thruster"), 1.f);
+  finger(SDL_FINGERUP, 97, over("gamePlayBtn/nosButton"));
+  frame();
+  EXPECT_EQ(eng::Input::of(f.e()).axis("Thruster"), -1.f);
+  EXPECT_TRUE(pedal->pressed()) << "the NITRO tap left GAS held";
+  // The same second finger id again, now on the right steering pad.
+  finger(SDL_FINGERDOWN, 97, over("gamePlayBtn/ButtonsControls/rightButton"));
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_GT(truck->steerAngle(), 5.f);
+  EXPECT_GT(truck->throttleApplied(), 0.9f);
+  finger(SDL_FINGERUP, 41, over("gamePlayBtn/gasButton"));
+  frame();
+  EXPECT_FALSE(pedal->pressed());
+  EXPECT_TRUE(obj("gamePlayBtn/ButtonsControls/rightButton")->getComponent<eng::ThrottlePedal>()->pressed());
+  finger(SDL_FINGERUP, 97, over("gamePlayBtn/ButtonsControls/rightButton"));
+  frame();
+  EXPECT_TRUE(eng::Input::of(f.e()).heldPointers().empty());
+}
+
+TEST_F(WindowDriving, WithoutAnAccelerometerTheMouseStandsInForTheTilt) {
   eng::TruckController::setTouchMode(eng::TouchMode::Tilt);
   intoTheMission();
   ASSERT_FALSE(client->input().hasAccelerometer()) << "Xvfb has no sensors";
