@@ -1,5 +1,5 @@
 // The real arena in a real window, driven by the mouse alone and by fingers (SDL events pushed
-// into the client, as a desktop player's clicks arrive): through the briefing,
+// into the client, as a player's clicks and touches arrive): through the briefing,
 // GAS held until the truck rolls, NITRO held until the flames show, and the
 // tilt mode steered by the mouse's horizontal position.
 #include <cstring>
