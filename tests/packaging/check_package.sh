@@ -26,7 +26,8 @@ build)
 
 contents)
   for f in usr/bin/monster-arena usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
-    usr/share/doc/monster-arena/copyright; do
+    usr/share/doc/monster-arena/copyright usr/share/doc/monster-arena/changelog.gz \
+    usr/share/man/man6/monster-arena.6.gz usr/share/lintian/overrides/monster-arena; do
     [ -f "$root/$f" ] || fail "missing $f"
   done
   for t in "$src"/content/data/*; do
@@ -51,6 +52,15 @@ contents)
       dpkg -S "$p" 2>/dev/null | head -1 | cut -d: -f1 && return 0
     done
   }
+  # The manual page names every option the program's --help lists, and the
+  # changelog's newest entry is the package's version.
+  man=$(gunzip -c "$root/usr/share/man/man6/monster-arena.6.gz")
+  for opt in $("$root/usr/bin/monster-arena" --help | grep -oE '^  --[a-z-]+'); do
+    grep -qF -- "$(echo "$opt" | sed 's/-/\\-/g')" <<<"$man" || fail "the manual page lacks $opt"
+  done
+  version=$(dpkg-deb -f "$work/monster-arena.deb" Version)
+  head -1 < <(gunzip -c "$root/usr/share/doc/monster-arena/changelog.gz") | grep -qF "monster-arena ($version)" ||
+    fail "packaging/changelog does not start with version $version"
   depends=$(dpkg-deb -f "$work/monster-arena.deb" Depends)
   echo "Depends: $depends"
   names=" $(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | tr '\n' ' ') "
