@@ -13,6 +13,7 @@
 #include "app/transcript.h"
 #include "client/audio.h"
 #include "client/client.h"
+#include "client/platform.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -140,6 +141,10 @@ int runWindow(const Options& given) {
   if (!options.adsGiven) options.host.autoAds = true;
   // Where the player can answer, the simulated host asks "Quit?" before it ends the game.
   options.host.askBeforeQuit = true;
+  // On a phone the host is real (JNI) and the progress lives in the app's files folder.
+  const client::PlatformHost platform = client::platformHost();
+  if (platform.javaVm) options.host.javaVm = platform.javaVm;
+  if (!options.dataDir && platform.filesDir) options.dataDir = *platform.filesDir;
   const bool counted = options.frames || options.screenshot;
 
   std::ifstream script;

@@ -18,6 +18,7 @@ std::string jniDescriptor(const Signature& sig) {
 
 namespace eng::host {
 bool jniChannelBuilt() { return false; }
+void* javaVmOf(void*) { return nullptr; }
 std::unique_ptr<HostChannel> makeJniChannel(void*, const JniHostConfig&) {
   log::error("this build has no JNI host channel");
   return nullptr;
@@ -234,6 +235,12 @@ class JniChannel : public HostChannel {
 }  // namespace
 
 bool jniChannelBuilt() { return true; }
+
+void* javaVmOf(void* jniEnv) {
+  JavaVM* vm = nullptr;
+  if (!jniEnv || static_cast<JNIEnv*>(jniEnv)->GetJavaVM(&vm) != JNI_OK) return nullptr;
+  return vm;
+}
 
 std::unique_ptr<HostChannel> makeJniChannel(void* javaVm, const JniHostConfig& config) {
   if (!javaVm) {

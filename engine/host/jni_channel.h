@@ -34,6 +34,9 @@ inline constexpr const char* kReportMethodSignature = "(Ljava/lang/String;Ljava/
 // The JNI descriptor of a signature: "(Ljava/lang/String;I)V".
 std::string jniDescriptor(const Signature& sig);
 
+// The Java VM of a JNIEnv* (what SDL hands over on Android); null without one.
+void* javaVmOf(void* jniEnv);
+
 // Whether this build carries the JNI channel (it needs jni.h at build time).
 bool jniChannelBuilt();
 

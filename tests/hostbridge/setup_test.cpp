@@ -29,6 +29,15 @@ TEST(BridgeSettingsTest, AbsentSettingsTakeTheirDefaults) {
   EXPECT_EQ(static_cast<int>(s.tdDataItems[0].type), 2);
   EXPECT_EQ(s.tdDataItems[1].evtId, "E0");
   EXPECT_EQ(static_cast<int>(s.tdDataItems[1].type), 0);
+  s = content::parseBridgeSettings(R"({"hostActivity":{"class":"com.example.Game$Inner","method":"current"}})",
+                                   "bridge.json");
+  EXPECT_EQ(s.hostActivity.activityClass, "com.example.Game$Inner");
+  EXPECT_EQ(s.hostActivity.currentActivityMethod, "current");
+  EXPECT_TRUE(s.hostActivity.currentActivityField.empty());
+  // The game's own file names the class the Android host provides.
+  s = content::loadBridgeSettings();
+  EXPECT_FALSE(s.hostActivity.activityClass.empty());
+  EXPECT_FALSE(s.hostActivity.currentActivityField.empty());
 }
 
 TEST(BridgeSettingsTest, MalformedFilesNameTheFileAndTheField) {
@@ -49,6 +58,15 @@ TEST(BridgeSettingsTest, MalformedFilesNameTheFileAndTheField) {
       {R"({"tdDataItems":[{"type":1.5}]})", "bridge.json: tdDataItems[0].type: expected a 32-bit"},
       {R"({"tdDataItems":[{"evtId":7}]})", "bridge.json: tdDataItems[0].evtId: expected a text"},
       {R"({"tdDataItems":[{"id":"x"}]})", "bridge.json: tdDataItems[0].id: not a field of an event row"},
+      {R"({"hostActivity":"com.example.Game"})", "bridge.json: hostActivity: expected an object"},
+      {R"({"hostActivity":{"field":"current"}})", "bridge.json: hostActivity.class: missing"},
+      {R"({"hostActivity":{"class":"com.example.Game"}})", "bridge.json: hostActivity: needs exactly one of"},
+      {R"({"hostActivity":{"class":"a.B","field":"f","method":"m"}})", "bridge.json: hostActivity: needs exactly one of"},
+      {R"({"hostActivity":{"class":"com..Game","field":"f"}})", "bridge.json: hostActivity.class: expected a Java class name"},
+      {R"({"hostActivity":{"class":"com/example/Game","field":"f"}})", "bridge.json: hostActivity.class: expected a Java class name"},
+      {R"({"hostActivity":{"class":"a.B","field":"a.b"}})", "bridge.json: hostActivity.field: expected a Java name"},
+      {R"({"hostActivity":{"class":"a.B","field":"1x"}})", "bridge.json: hostActivity.field: expected a Java name"},
+      {R"({"hostActivity":{"class":"a.B","feld":"x"}})", "bridge.json: hostActivity.feld: not a field of the host activity"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -234,6 +234,8 @@ TEST_F(JniHostTest, AHostWithoutTheMethodOrTheClassIsAnErrorLineNotACrash) {
   EXPECT_TRUE(log.containsSubstring("host method showToast takes (text) -> nothing, not [1]: not sent"));
   EXPECT_TRUE(java->takeCalls().empty());
   EXPECT_EQ(eng::host::makeJniChannel(javaVm(), {"com.example.Missing", "currentActivity", ""}), nullptr);
+  // What SDL hands over on a phone is a JNIEnv; its VM is this one.
+  EXPECT_EQ(eng::host::javaVmOf(env()), javaVm());
   EXPECT_TRUE(log.containsSubstring("host channel: no class com.example.Missing"));
 }
 
