@@ -131,8 +131,14 @@ HostOverlay::Layout HostOverlay::layout(Vec2 screen, double now) const {
       out.panels.push_back(panel);
     }
   }
+  layoutDialogs(out, screen, s, h->state().quitDialog);
+  return out;
+}
+
+void HostOverlay::layoutDialogs(Layout& out, Vec2 screen, float s, bool quitDialog) const {
+  const float W = screen.x, H = screen.y;
   // The host's "Quit?" dialog, over everything: yes and the host ends the game.
-  if (h->state().quitDialog) {
+  if (quitDialog) {
     float pw = std::min(W * 0.6f, 560.f * s), ph = std::min(H * 0.5f, 260.f * s);
     Panel panel{AdKind::Interstitial, 0, (W - pw) * 0.5f, (H - ph) * 0.5f, pw, ph, "Quit?",
                 "The game ends; your progress is saved.", -1.f, true};
@@ -145,7 +151,7 @@ HostOverlay::Layout HostOverlay::layout(Vec2 screen, double now) const {
     out.controls.push_back(yes);
     out.controls.push_back(no);
     out.fullScreen = true;
-    return out;
+    return;
   }
   // A host dialog sits over everything, adverts included, until dismissed.
   if (!dialogs_.empty()) {
@@ -161,7 +167,6 @@ HostOverlay::Layout HostOverlay::layout(Vec2 screen, double now) const {
     out.controls.push_back(ok);
     out.fullScreen = true;
   }
-  return out;
 }
 
 void HostOverlay::update(double now) {

@@ -76,6 +76,8 @@ class HostOverlay {
 
  private:
   void perform(const Control& c);
+  // The host's own dialogs ("Quit?", privacy, age notice) over everything else in `out`.
+  void layoutDialogs(Layout& out, eng::Vec2 screen, float s, bool quitDialog) const;
 
   struct Toast {
     std::string text;

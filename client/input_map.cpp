@@ -105,35 +105,10 @@ void InputMapper::handle(const SDL_Event& ev, eng::Vec2 scale, eng::Vec2 screen,
       }
       break;
     }
-    case SDL_KEYDOWN: {
-      SDL_Keycode k = ev.key.keysym.sym;
-      if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-        if (!ev.key.repeat) in.pressBack();
-        break;
-      }
-      if (ev.key.repeat) break;
-      if (k == SDLK_p) pauseToggle_ = true;
-      if (k == SDLK_F12) screenshot_ = true;
-      held_.insert(k);
-      std::string name = keyName(k);
-      if (!name.empty() && keyNames_.insert(name).second) in.keyDown(name);
-      if (k == SDLK_SPACE) {
-        boostKey_ = true;
-        boost(true);
-      }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      key(ev.key, ev.type == SDL_KEYDOWN);
       break;
-    }
-    case SDL_KEYUP: {
-      SDL_Keycode k = ev.key.keysym.sym;
-      held_.erase(k);
-      std::string name = keyName(k);
-      if (keyNames_.erase(name)) in.keyUp(name);
-      if (k == SDLK_SPACE) {
-        boostKey_ = false;
-        boost(boostPad_);
-      }
-      break;
-    }
     case SDL_CONTROLLERDEVICEADDED:
       if (!pad_) pad_ = SDL_GameControllerOpen(ev.cdevice.which);
       break;
@@ -166,6 +141,35 @@ void InputMapper::handle(const SDL_Event& ev, eng::Vec2 scale, eng::Vec2 screen,
       break;
     default:
       break;
+  }
+}
+
+void InputMapper::key(const SDL_KeyboardEvent& key, bool down) {
+  eng::Input& in = eng::Input::of(e_);
+  const SDL_Keycode k = key.keysym.sym;
+  if (down) {
+    if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+      if (!key.repeat) in.pressBack();
+      return;
+    }
+    if (key.repeat) return;
+    if (k == SDLK_p) pauseToggle_ = true;
+    if (k == SDLK_F12) screenshot_ = true;
+    held_.insert(k);
+    std::string name = keyName(k);
+    if (!name.empty() && keyNames_.insert(name).second) in.keyDown(name);
+    if (k == SDLK_SPACE) {
+      boostKey_ = true;
+      boost(true);
+    }
+    return;
+  }
+  held_.erase(k);
+  std::string name = keyName(k);
+  if (keyNames_.erase(name)) in.keyUp(name);
+  if (k == SDLK_SPACE) {
+    boostKey_ = false;
+    boost(boostPad_);
   }
 }
 

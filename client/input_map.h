@@ -29,6 +29,7 @@
 #include "engine/vehicle/truck_controller.h"
 
 union SDL_Event;
+struct SDL_KeyboardEvent;
 typedef struct _SDL_GameController SDL_GameController;
 struct _SDL_Sensor;
 typedef struct _SDL_Sensor SDL_Sensor;
@@ -67,6 +68,8 @@ class InputMapper {
 
  private:
   void boost(bool on);
+  // A key pressed (down) or released: the back key, pause, screenshot, driving keys, boost.
+  void key(const SDL_KeyboardEvent& key, bool down);
   void tilt();
   int pointerFor(int64_t finger, bool create);
   eng::Engine& e_;
