@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" >&2
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
-cmake --build "$root/build" --target monster-arena ma_icons >&2
+cmake --build "$root/build" --target ma_package_files >&2
 rm -rf "$root/build/package"
 cpack --config "$root/build/CPackConfig.cmake" -B "$root/build/package" >&2
 rm -rf "$root/build/package/_CPack_Packages"
