@@ -29,4 +29,7 @@ echo "setup: installing missing packages: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 $sudo apt-get update -qq
+# The JDK's installer links its manual pages into this folder, which slim Debian
+# images leave out; without it the install fails.
+$sudo mkdir -p /usr/share/man/man1
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
