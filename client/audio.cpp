@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "client/audio_synth.h"
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -103,17 +104,22 @@ std::vector<float> makeUp(const std::string& rawName) {
 
 const std::vector<float>& SynthMixer::sound(const std::string& name) {
   auto& slot = sounds_[name];
-  if (!slot) slot = std::make_unique<std::vector<float>>(makeUp(name));
+  if (!slot) {
+    std::vector<float> own = synthesize(name, kRate);
+    slot = std::make_unique<std::vector<float>>(own.empty() ? makeUp(name) : std::move(own));
+  }
   return *slot;
 }
 
-void SynthMixer::play(const void* source, const eng::AudioClip& clip, float volume, bool loop, bool oneShot) {
+void SynthMixer::play(const void* source, const eng::AudioClip& clip, float volume, bool loop, bool oneShot,
+                      float pitch) {
   if (!oneShot) stop(source);
   const std::vector<float>& s = sound(clip.name);
   if (s.empty()) return;
   Voice v{source, &s};
   v.loop = loop && !oneShot;
   v.oneShot = oneShot;
+  v.rate = std::clamp(pitch, 0.25f, 4.f);
   // A clip ends at its length or where its made-up sound does, whichever comes first.
   size_t byLength = clip.length > 0.f ? static_cast<size_t>(clip.length * kRate) : s.size();
   v.end = std::min(s.size(), std::max<size_t>(1, byLength));
@@ -130,6 +136,11 @@ void SynthMixer::setVolume(const void* source, float volume) {
     if (v.source == source && !v.oneShot) v.own = listener_ > 0.f ? volume / listener_ : v.own;
 }
 
+void SynthMixer::setPitch(const void* source, float pitch) {
+  for (auto& v : voices_)
+    if (v.source == source && !v.oneShot) v.rate = std::clamp(pitch, 0.25f, 4.f);
+}
+
 void SynthMixer::setListener(float volume) { listener_ = std::clamp(volume, 0.f, 1.f); }
 
 void SynthMixer::mix(float* out, int frames) {
@@ -137,16 +148,22 @@ void SynthMixer::mix(float* out, int frames) {
   for (auto& v : voices_) {
     const float gain = v.own * listener_;
     const auto& s = *v.samples;
+    const double size = static_cast<double>(s.size());
     for (int i = 0; i < frames; ++i) {
       if (v.loop) {
-        if (v.pos >= s.size()) v.pos = 0;
-      } else if (v.pos >= v.end) {
+        while (v.pos >= size) v.pos -= size;
+      } else if (v.pos >= static_cast<double>(v.end)) {
         break;
       }
-      out[i] += s[v.pos++] * gain;
+      // Linear between neighbours, so a pitched clip has no zipper noise; a loop wraps to its head.
+      size_t k = static_cast<size_t>(v.pos);
+      float frac = static_cast<float>(v.pos - static_cast<double>(k));
+      size_t next = k + 1 < s.size() ? k + 1 : (v.loop ? 0 : k);
+      out[i] += (s[k] + (s[next] - s[k]) * frac) * gain;
+      v.pos += v.rate;
     }
   }
-  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.pos >= v.end; });
+  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.pos >= static_cast<double>(v.end); });
   for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
 }
 
@@ -161,8 +178,60 @@ struct DeviceFormatOf<R (*)(A...)> {
 using DeviceFormat = DeviceFormatOf<decltype(&SDL_OpenAudioDevice)>::type;
 }  // namespace
 
-SdlAudio::SdlAudio(float listenerVolume) {
+bool WavWriter::open(const std::string& path, int rate) {
+  close();
+  out_.open(path, std::ios::binary | std::ios::trunc);
+  if (!out_) return false;
+  auto u32 = [&](uint32_t v) { out_.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out_.write(reinterpret_cast<const char*>(&v), 2); };
+  out_.write("RIFF", 4);
+  u32(36);
+  out_.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(static_cast<uint32_t>(rate));
+  u32(static_cast<uint32_t>(rate) * 2);
+  u16(2);
+  u16(16);
+  out_.write("data", 4);
+  u32(0);
+  samples_ = 0;
+  sinceFix_ = 0;
+  return static_cast<bool>(out_);
+}
+
+void WavWriter::write(const float* samples, size_t n) {
+  if (!out_.is_open()) return;
+  std::vector<int16_t> pcm(n);
+  for (size_t i = 0; i < n; ++i) pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.f, 1.f) * 32767.f));
+  out_.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(n * 2));
+  samples_ += n;
+  sinceFix_ += n;
+  if (sinceFix_ >= static_cast<size_t>(SynthMixer::kRate)) fixSizes();  // about once a second
+}
+
+void WavWriter::fixSizes() {
+  sinceFix_ = 0;
+  auto at = out_.tellp();
+  uint32_t data = static_cast<uint32_t>(samples_ * 2), riff = 36 + data;
+  out_.seekp(4);
+  out_.write(reinterpret_cast<const char*>(&riff), 4);
+  out_.seekp(40);
+  out_.write(reinterpret_cast<const char*>(&data), 4);
+  out_.seekp(at);
+  out_.flush();
+}
+
+void WavWriter::close() {
+  if (!out_.is_open()) return;
+  fixSizes();
+  out_.close();
+}
+
+SdlAudio::SdlAudio(float listenerVolume, Drive drive) : drive_(drive) {
   mixer_.setListener(listenerVolume);
+  if (drive_ == Drive::Frames) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     eng::log::warning(std::string("audio: no sound: ") + SDL_GetError());
     return;
@@ -185,8 +254,54 @@ SdlAudio::SdlAudio(float listenerVolume) {
 }
 
 SdlAudio::~SdlAudio() {
+  if (engine_) engine_->removeSystem(this);
   if (device_) SDL_CloseAudioDevice(device_);
   if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!played_.empty()) wav_.write(played_.data(), played_.size());
+  wav_.close();
+}
+
+void SdlAudio::attach(eng::Engine& e) {
+  engine_ = &e;
+  e.addSystem(this);
+}
+
+bool SdlAudio::record(const std::string& path) {
+  lock();
+  bool opened = wav_.open(path, SynthMixer::kRate);
+  recording_ = opened;
+  unlock();
+  if (!opened) eng::log::error("audio: cannot write the recording " + path);
+  else eng::log::info("audio: recording the mix to " + path);
+  return opened;
+}
+
+void SdlAudio::lock() {
+  if (device_) SDL_LockAudioDevice(device_);
+}
+void SdlAudio::unlock() {
+  if (device_) SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudio::lateUpdate(float) {
+  if (drive_ == Drive::Frames) {
+    if (paused_) return;  // held, as a speaker would be
+    // Unscaled: music and the crowd go on while the game is paused.
+    owed_ += static_cast<double>(engine_ ? engine_->time().unscaledDeltaTime : 0.f) * SynthMixer::kRate;
+    int n = static_cast<int>(owed_);
+    owed_ -= n;
+    if (n <= 0) return;
+    scratch_.resize(static_cast<size_t>(n));
+    mixer_.mix(scratch_.data(), n);
+    if (recording_) wav_.write(scratch_.data(), scratch_.size());
+    return;
+  }
+  if (!recording_) return;
+  std::vector<float> out;
+  lock();
+  out.swap(played_);
+  unlock();
+  wav_.write(out.data(), out.size());
 }
 
 void SdlAudio::setPaused(bool paused) {
@@ -197,39 +312,49 @@ void SdlAudio::setPaused(bool paused) {
 
 void SdlAudio::callback(void* self, uint8_t* stream, int len) {
   auto* a = static_cast<SdlAudio*>(self);
-  a->mixer_.mix(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+  int n = len / static_cast<int>(sizeof(float));
+  float* out = reinterpret_cast<float*>(stream);
+  a->mixer_.mix(out, n);
+  if (a->recording_) a->played_.insert(a->played_.end(), out, out + n);
 }
 
 void SdlAudio::play(const eng::AudioSource& source, const eng::AudioClip& clip, float volume, bool loop) {
-  if (!device_) return;
-  SDL_LockAudioDevice(device_);
-  mixer_.play(&source, clip, volume, loop, false);
-  SDL_UnlockAudioDevice(device_);
+  if (!ok()) return;
+  lock();
+  mixer_.play(&source, clip, volume, loop, false, source.pitch());
+  unlock();
 }
 
-void SdlAudio::playOneShot(const eng::AudioSource& source, const eng::AudioClip& clip, float volume) {
-  if (!device_) return;
-  SDL_LockAudioDevice(device_);
-  mixer_.play(&source, clip, volume, false, true);
-  SDL_UnlockAudioDevice(device_);
+void SdlAudio::playOneShot(const eng::AudioSource& source, const eng::AudioClip& clip, float volume, float pitch) {
+  if (!ok()) return;
+  lock();
+  mixer_.play(&source, clip, volume, false, true, pitch);
+  unlock();
 }
 
 void SdlAudio::stop(const eng::AudioSource& source) {
-  if (!device_) return;
-  SDL_LockAudioDevice(device_);
+  if (!ok()) return;
+  lock();
   mixer_.stop(&source);
-  SDL_UnlockAudioDevice(device_);
+  unlock();
 }
 
 void SdlAudio::volumeChanged(const eng::AudioSource* source, float volume) {
-  if (!device_) return;
-  SDL_LockAudioDevice(device_);
+  if (!ok()) return;
+  lock();
   if (source) {
     mixer_.setVolume(source, volume);
   } else {
     mixer_.setListener(volume);
   }
-  SDL_UnlockAudioDevice(device_);
+  unlock();
+}
+
+void SdlAudio::pitchChanged(const eng::AudioSource& source, float pitch) {
+  if (!ok()) return;
+  lock();
+  mixer_.setPitch(&source, pitch);
+  unlock();
 }
 
 }  // namespace client

@@ -13,6 +13,7 @@
 #include "client/ui_view.h"
 #include "client/world_view.h"
 #include "engine/core/log.h"
+#include "engine/fx/particles.h"
 #include "engine/host/inbox.h"
 #include "engine/input/input.h"
 
@@ -64,9 +65,12 @@ Client::Client(eng::Engine& e, const WindowConfig& config) : e_(e) {
   drawStep_ = std::make_unique<DrawStep>(*this);
   e_.addSystem(drawStep_.get());
   eng::Input::of(e_).setScreenSize(window_->drawableSize());
+  // Particles are only moved where they are drawn.
+  eng::fx::FxSystem::of(e_).setSimulating(true);
 }
 
 Client::~Client() {
+  eng::fx::FxSystem::of(e_).setSimulating(false);
   e_.removeSystem(drawStep_.get());
   input_.reset();
   overlay_.reset();

@@ -7,8 +7,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "client/particles_view.h"
 #include "client/renderer.h"
 #include "engine/camera/camera.h"
+#include "engine/fx/particles.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle.h"
@@ -140,6 +142,7 @@ View worldView(eng::Engine& e, float aspect) {
 
 Vec4 colliderColour(const eng::BoxCollider& c, int truckIndex, bool player) {
   const eng::GameObject* o = c.gameObject();
+  if (auto* tint = o->getComponentInParent<eng::fx::BodyTint>()) return tint->colour;
   Vec4 base;
   if (auto* truck = o->getComponentInParent<eng::TruckController>()) {
     if (player) {
@@ -211,6 +214,7 @@ void drawWorld(eng::Engine& e, Renderer& r, const View& v) {
     r.box(model, glm::mix(kFlameColour, kFlameCore, k), 0.f, true);
   }
 
+  drawParticles(e, r, v);
   drawWorldUi(e, r);
   r.end3D();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/camera/camera.h"
+
 #include <string>
 #include <vector>
 
@@ -74,9 +76,10 @@ struct RecordingDevice : AudioDevice {
   void play(const AudioSource&, const AudioClip& c, float v, bool loop) override {
     calls.push_back("play " + c.name + " " + formatNumber(v) + (loop ? " loop" : ""));
   }
-  void playOneShot(const AudioSource&, const AudioClip& c, float v) override {
-    calls.push_back("shot " + c.name + " " + formatNumber(v));
+  void playOneShot(const AudioSource&, const AudioClip& c, float v, float pitch) override {
+    calls.push_back("shot " + c.name + " " + formatNumber(v) + (pitch != 1.f ? " x" + formatNumber(pitch) : ""));
   }
+  void pitchChanged(const AudioSource&, float p) override { calls.push_back("pitch " + formatNumber(p)); }
   void stop(const AudioSource&) override { calls.push_back("stop"); }
   void volumeChanged(const AudioSource* s, float v) override {
     calls.push_back(std::string(s ? "source " : "listener ") + formatNumber(v));
@@ -112,6 +115,41 @@ TEST_F(AudioTest, ListenerVolumeIsPerEngineClampedAndKeptAcrossScenes) {
     EXPECT_EQ(AudioListener::volume(), 1.f);
   }
   e().makeCurrent();
+  AudioSystem::of(e()).setDevice(nullptr);
+}
+
+// A spatial source is heard by its distance from the listener (the main
+// camera); its pitch reaches the device while it plays.
+TEST_F(AudioTest, SpatialSourcesFallOffWithDistanceAndPitchReachesTheDevice) {
+  RecordingDevice dev;
+  AudioSystem::of(e()).setDevice(&dev);
+  auto* as = source();
+  as->spatial = true;
+  as->minDistance = 5.f;
+  as->maxDistance = 100.f;
+  struct Case {
+    float d, want;
+  } cases[] = {{0, 1}, {5, 1}, {10, 0.5f}, {50, 0.1f}, {90, 5.f / 90.f * 0.5f}, {100, 0}, {400, 0}};
+  for (auto& c : cases) EXPECT_NEAR(as->gainAtDistance(c.d), c.want, 1e-5) << c.d;
+
+  auto* cam = e().createObject("Camera");
+  cam->addComponent<Camera>();
+  cam->setPosition({20, 0, 0});
+  frames(1);
+  as->setClip(as->clips[0]);
+  as->loop = true;
+  as->play();  // at 20 m
+  cam->setPosition({10, 0, 0});
+  frames(1);
+  EXPECT_NEAR(as->distanceGain(), 0.5f, 1e-5);
+  EXPECT_NEAR(as->effectiveVolume(), 0.5f, 1e-5);
+  as->setPitch(1.5f);
+  as->setPitch(9.f);
+  EXPECT_EQ(as->pitch(), 4.f);
+  as->playOneShot(as->clips[1], 0.5f, 0.8f);
+  EXPECT_EQ(as->lastOneShotVolume(), 0.5f);
+  EXPECT_EQ(dev.calls, (std::vector<std::string>{"play click 0.25 loop", "source 0.5", "pitch 1.5", "pitch 4",
+                                                 "shot buy 0.25 x0.8"}));
   AudioSystem::of(e()).setDevice(nullptr);
 }
 

@@ -1,0 +1,107 @@
+#pragma once
+// Particles: emitters are scene data (what a burst of sparks, a plume of smoke
+// or a trail of dust looks like and how it moves); the FxSystem moves their
+// particles each frame, in game time, so a pause freezes them. Nothing is
+// simulated until the client switches simulation on: headless runs (tests,
+// the console, benchmarks) keep only the emitters' settings and counters.
+//
+//   auto* sparks = obj->addComponent<eng::fx::ParticleEmitter>();
+//   sparks->look = eng::fx::ParticleLook::Spark;
+//   sparks->burst(40, contactPoint, normal, 1.f);
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace eng::fx {
+
+// How the client draws a particle.
+enum class ParticleLook {
+  Spark,  // a thin bright streak along its velocity
+  Chunk,  // a small tumbling lit box (debris)
+  Puff,   // a soft square that grows and fades (smoke, dust)
+};
+
+struct Particle {
+  Vec3 position{0.f};
+  Vec3 velocity{0.f};
+  float age = 0.f;
+  float life = 1.f;
+  float size = 1.f;  // multiplier on the emitter's sizes, picked per particle
+  float spin = 0.f;  // radians, for chunks
+  float spinRate = 0.f;
+};
+
+class ParticleEmitter : public Component {
+ public:
+  ParticleLook look = ParticleLook::Puff;
+  // Continuous emission, per second, from the object's position (plus `offset`
+  // in the object's frame) along its `direction` (object frame) while `rate` > 0.
+  float rate = 0.f;
+  Vec3 offset{0.f};
+  Vec3 direction{0.f, 1.f, 0.f};
+  float spreadDegrees = 25.f;  // half-angle of the cone the particles leave in
+  float speedMin = 1.f, speedMax = 2.f;
+  float lifeMin = 0.5f, lifeMax = 1.f;
+  float sizeStart = 0.2f, sizeEnd = 0.2f;  // metres
+  Vec4 colourStart{1.f}, colourEnd{1.f, 1.f, 1.f, 0.f};
+  float gravity = 0.f;  // share of the world's downward 9.81 m/s^2 (negative rises)
+  float drag = 0.f;     // velocity lost per second, as a share
+  size_t maxParticles = 256;
+
+  // Emits `count` particles at once at a world point, leaving along a world
+  // direction; `strength` scales their speed. Counted even when not simulated.
+  void burst(int count, const Vec3& worldPoint, const Vec3& worldDirection, float strength = 1.f);
+  int bursts() const { return bursts_; }
+  const Vec3& lastBurstPoint() const { return lastBurst_; }
+
+  const std::vector<Particle>& particles() const { return particles_; }
+  // Moves, ages and emits (the FxSystem calls it).
+  void simulate(float dt);
+  void clear() { particles_.clear(); carry_ = 0.f; }
+
+  void onActivated() override;
+  void onDeactivated() override;
+  void onRemoved() override;
+  void publish(Publisher& p) override;
+
+ private:
+  void spawn(const Vec3& at, const Vec3& dir, float strength);
+  float random01();
+  std::vector<Particle> particles_;
+  float carry_ = 0.f;  // fractional particles owed by the rate
+  int bursts_ = 0;
+  Vec3 lastBurst_{0.f};
+  uint32_t seed_ = 0x2545F491u;
+  bool registered_ = false;
+};
+
+// One per engine. Off by default: the client turns simulation on.
+class FxSystem : public System {
+ public:
+  static FxSystem& of(Engine& e);
+  bool simulating() const { return simulating_; }
+  // Off drops every live particle.
+  void setSimulating(bool on);
+
+  void lateUpdate(float dt) override;
+  const std::vector<ParticleEmitter*>& emitters() const { return emitters_; }
+  size_t liveParticles() const;
+
+  void add(ParticleEmitter* e);
+  void remove(ParticleEmitter* e);
+
+ private:
+  std::vector<ParticleEmitter*> emitters_;
+  bool simulating_ = false;
+};
+
+// What a body is drawn in, for looks the body's own material does not carry
+// yet (a wreck's char): every collider under the object takes this colour.
+class BodyTint : public Component {
+ public:
+  Vec4 colour{0.12f, 0.11f, 0.1f, 1.f};
+  void publish(Publisher& p) override;
+};
+
+}  // namespace eng::fx

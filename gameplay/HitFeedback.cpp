@@ -1,0 +1,58 @@
+#include "gameplay/HitFeedback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+
+namespace gameplay {
+
+float HitFeedback::strengthAt(float speed) const {
+  if (speed < minSpeed) return 0.f;
+  return std::clamp((speed - minSpeed) / std::max(0.1f, fullSpeed - minSpeed), 0.05f, 1.f);
+}
+
+void HitFeedback::start() { player_ = object().root()->compareTag("Player"); }
+
+void HitFeedback::update() {
+  if (wait_ > 0.f) wait_ -= eng::time().deltaTime;
+}
+
+eng::TrailingCamera* HitFeedback::playCamera() {
+  if (!camera_) camera_ = engine().findObjectOfType<eng::TrailingCamera>();
+  return camera_.get();
+}
+
+void HitFeedback::onContactBegin(const eng::Contact& c) {
+  eng::GameObject* hit = c.otherBody ? c.otherBody->gameObject() : c.otherObject.get();
+  if (!hit) return;
+  const bool otherIsPlayer = hit->root()->compareTag("Player");
+  if (!player_ && otherIsPlayer) return;  // the player's truck shows it
+  if (std::abs(c.normal.y) > 0.8f) return;  // landing on the floor is not a hit
+  const float speed = std::max(c.speed, c.otherSpeed);
+  const float k = strengthAt(speed);
+  if (k <= 0.f || wait_ > 0.f) return;
+  wait_ = coolDown;
+  lastSpeed_ = speed;
+  lastStrength_ = k;
+  ++shown_;
+  const bool truckOnTruck = hit->root()->compareTag("Enemy") || otherIsPlayer;
+  if (sparks) sparks->burst(static_cast<int>(10 + 50 * k), c.point, eng::kUp, 0.6f + 0.8f * k);
+  if (debris && truckOnTruck) debris->burst(static_cast<int>(2 + 12 * k), c.point, eng::kUp, 0.5f + k);
+  if (impactSound) impactSound->playOneShot(impactClip, 0.2f + 0.8f * k, 1.15f - 0.3f * k);
+  if (player_)
+    if (auto* cam = playCamera()) cam->shake((truckOnTruck ? 0.35f : 0.15f) + 0.65f * k);
+}
+
+void HitFeedback::publish(eng::Publisher& p) {
+  p.field("sparks", sparks);
+  p.field("debris", debris);
+  p.field("impactSound", impactSound);
+  p.field("minSpeed", minSpeed);
+  p.field("fullSpeed", fullSpeed);
+  p.field("lastSpeed", lastSpeed_);
+  p.field("lastStrength", lastStrength_);
+  p.field("shown", shown_);
+}
+
+}  // namespace gameplay
