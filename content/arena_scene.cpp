@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/arena_hud.h"
+#include "content/feedback_builder.h"
 #include "content/scene_builder.h"
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
@@ -114,7 +115,9 @@ eng::Template playerTruckTemplate(const PlayerTruckRow& row) {
     cm->CarLvl = row.CarLvl;
     cm->Health = row.Health;
     top->getComponent<eng::TruckController>()->usesMobileControls = true;  // the on-screen pedal
-    top->addComponent<gameplay::MonsterTruckhelper>()->thrusters = tailThrusters(e, top, row.build);
+    auto thrusters = tailThrusters(e, top, row.build);
+    top->addComponent<gameplay::MonsterTruckhelper>()->thrusters = thrusters;
+    fitTruckFeedback(e, top, row.build, thrusters, true);
     if (gameplay::autoplay()) gameplay::attachAutoplay(top);
     return top;
   });
@@ -122,17 +125,7 @@ eng::Template playerTruckTemplate(const PlayerTruckRow& row) {
 
 eng::Template wreckTemplate(const OpponentTruckRow& row, int index) {
   std::string name = "Enemy" + std::to_string(index) + " Wreck";
-  return eng::Template(name, [row, name](eng::Engine& e) {
-    // A burnt-out shell: static, so it stays where the truck died and the
-    // trucks drive round (or into) it.
-    GameObject* wreck = e.createObject(name);
-    // The shell sits low, where the wheels were.
-    const Vec3 s = row.build.bodySize;
-    SceneBuilder b(e);
-    b.box("Shell", wreck, {0.f, -0.2f, 0.f}, {s.x, s.y + 0.8f, s.z});
-    wreck->addComponent<gameplay::destroyaftersec>()->time = kWreckSeconds;
-    return wreck;
-  });
+  return eng::Template(name, [row, name](eng::Engine& e) { return buildWreck(e, name, row.build, kWreckSeconds); });
 }
 
 eng::Template opponentTruckTemplate(const OpponentTruckRow& row, int index) {
@@ -158,7 +151,9 @@ eng::Template opponentTruckTemplate(const OpponentTruckRow& row, int index) {
     ec->healthbar = hb->addComponent<ui::Slider>();
     // The bar turns to the play camera.
     hb->addComponent<gameplay::lookattarget>()->target = e.findAny("smoothFollowCam");
-    top->addComponent<gameplay::EnemyThrusterHelper>()->thrusters = tailThrusters(e, top, row.build);
+    auto thrusters = tailThrusters(e, top, row.build);
+    top->addComponent<gameplay::EnemyThrusterHelper>()->thrusters = thrusters;
+    fitTruckFeedback(e, top, row.build, thrusters, false);
     auto* blip = top->addComponent<gameplay::MapMarker>();
     blip->markerSprite = "radar_enemy";
     blip->markerSize = 12.f;
@@ -251,6 +246,7 @@ void buildArenaSceneFrom(eng::Engine& e, const ArenaContent& c) {
   buildCameras(b, gc, t);
   buildTrucksAndMissions(gc, c);
   GameObject* hud = buildArenaHud(b, gc, t);
+  buildArenaFeedback(b, gc, hud);
   buildArenaPanels(b, gc, hud);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/bridge_object.h"
+#include "content/feedback_builder.h"
 #include "content/menu_data.h"
 #include "content/scene_builder.h"
 #include "engine/audio/audio.h"
@@ -335,6 +336,7 @@ void buildMenuScene(eng::Engine& e) {
   buildExitConfirmation(b, panels);
   buildCoinShop(b, panels, settings);
   buildLoadingScreens(b, panels, settings);
+  buildMenuMusic(e);
 }
 
 }  // namespace content

@@ -12,7 +12,14 @@ float HitFeedback::strengthAt(float speed) const {
   return std::clamp((speed - minSpeed) / std::max(0.1f, fullSpeed - minSpeed), 0.05f, 1.f);
 }
 
-void HitFeedback::start() { player_ = object().root()->compareTag("Player"); }
+void HitFeedback::start() {
+  // Nothing is drawn or heard in a headless run: it stays out of the frame and the contacts.
+  if (!eng::fx::presented(engine())) {
+    setEnabled(false);
+    return;
+  }
+  player_ = object().root()->compareTag("Player");
+}
 
 void HitFeedback::update() {
   if (wait_ > 0.f) wait_ -= eng::time().deltaTime;

@@ -6,7 +6,8 @@
 //
 // Every truck carries one. The player's truck handles all its contacts; a
 // rival handles only those without the player (rival against rival, or a
-// wall), so a ram is shown once.
+// wall), so a ram is shown once. Headless runs (nothing drawn, no sound
+// device) show nothing.
 #include "engine/audio/audio.h"
 #include "engine/camera/camera.h"
 #include "engine/core/object.h"

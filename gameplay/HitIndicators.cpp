@@ -36,7 +36,9 @@ void HitIndicators::place(size_t i) {
   if (auto* o = p.over.get()) p.at = o->position();
   float t = std::clamp(p.age / popupSeconds, 0.f, 1.f);
   eng::Vec3 world = p.at + eng::Vec3(0.f, popupHeight + popupRise * t, 0.f);
-  eng::Camera* cam = eng::Camera::main(engine());
+  // The main camera changes only at the hand-over: looked up again only when the one kept goes.
+  if (!camera_ || !camera_->isActiveAndEnabled()) camera_ = eng::Camera::main(engine());
+  eng::Camera* cam = camera_.get();
   auto* canvas = eng::ui::canvasOf(text->gameObject());
   bool seen = false;
   if (cam && canvas) {
@@ -71,17 +73,20 @@ void HitIndicators::update() {
   const size_t slots = static_cast<size_t>(gc->AiCars.Length());
   if (rivals_.size() != slots) {
     rivals_.assign(slots, {});
+    health_.assign(slots, {});
     lastRivalHealth_.assign(slots, 0.f);
   }
   for (size_t j = 0; j < slots; ++j) {
     eng::GameObject* rival = gc->AiCars[static_cast<int>(j)].get();
-    auto* ec = rival ? rival->getComponent<EnemyCollision>() : nullptr;
-    if (!ec) continue;
+    if (!rival) continue;
     if (rivals_[j].get() != rival) {  // a new truck in the slot
       rivals_[j] = eng::Ref<eng::GameObject>(rival);
-      lastRivalHealth_[j] = ec->Health;
+      health_[j] = rival->getComponent<EnemyCollision>();
+      if (health_[j]) lastRivalHealth_[j] = health_[j]->Health;
       continue;
     }
+    EnemyCollision* ec = health_[j].get();
+    if (!ec) continue;
     if (ec->started() && ec->Health < lastRivalHealth_[j] - 1e-3f) show(rival, lastRivalHealth_[j] - ec->Health);
     lastRivalHealth_[j] = ec->Health;
   }

@@ -5,12 +5,14 @@
 // the healths the damage code leaves behind and changes none of them.
 #include <vector>
 
+#include "engine/camera/camera.h"
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 
 namespace gameplay {
 
+class EnemyCollision;
 class GamePlayController;
 
 class HitIndicators : public eng::Behaviour {
@@ -43,8 +45,10 @@ class HitIndicators : public eng::Behaviour {
   bool havePlayer_ = false;
   std::vector<float> lastRivalHealth_;
   std::vector<eng::Ref<eng::GameObject>> rivals_;
+  std::vector<eng::Ref<EnemyCollision>> health_;
   std::vector<Popup> live_;
   size_t next_ = 0;
+  eng::Ref<eng::Camera> camera_;
 };
 
 }  // namespace gameplay

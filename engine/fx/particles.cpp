@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/audio/audio.h"
+
 namespace eng::fx {
 
 namespace {
@@ -84,6 +86,11 @@ void ParticleEmitter::onActivated() {
   registered_ = true;
   seed_ ^= static_cast<uint32_t>(gameObject()->id() * 2654435761u);
   if (!seed_) seed_ = 1;
+  if (burstOnActivate > 0 && !burstDone_) {
+    burstDone_ = true;
+    const GameObject& o = object();
+    burst(burstOnActivate, o.position() + o.rotation() * offset, o.rotation() * direction);
+  }
 }
 
 void ParticleEmitter::onDeactivated() {
@@ -131,6 +138,13 @@ void FxSystem::add(ParticleEmitter* e) {
   if (std::find(emitters_.begin(), emitters_.end(), e) == emitters_.end()) emitters_.push_back(e);
 }
 void FxSystem::remove(ParticleEmitter* e) { std::erase(emitters_, e); }
+
+bool presented(Engine& e) {
+  auto* fx = e.system<FxSystem>();
+  if (fx && fx->simulating()) return true;
+  auto* audio = e.system<AudioSystem>();
+  return audio && audio->device();
+}
 
 void BodyTint::publish(Publisher& p) { p.field("colour", colour); }
 

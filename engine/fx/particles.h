@@ -48,6 +48,8 @@ class ParticleEmitter : public Component {
   float gravity = 0.f;  // share of the world's downward 9.81 m/s^2 (negative rises)
   float drag = 0.f;     // velocity lost per second, as a share
   size_t maxParticles = 256;
+  // Emitted all at once from the object when it first becomes active (a wreck's debris).
+  int burstOnActivate = 0;
 
   // Emits `count` particles at once at a world point, leaving along a world
   // direction; `strength` scales their speed. Counted even when not simulated.
@@ -74,6 +76,7 @@ class ParticleEmitter : public Component {
   Vec3 lastBurst_{0.f};
   uint32_t seed_ = 0x2545F491u;
   bool registered_ = false;
+  bool burstDone_ = false;
 };
 
 // One per engine. Off by default: the client turns simulation on.
@@ -95,6 +98,11 @@ class FxSystem : public System {
   std::vector<ParticleEmitter*> emitters_;
   bool simulating_ = false;
 };
+
+// Whether anybody sees or hears this engine's feedback: a client draws it
+// (particles simulated) or a sound device listens. Headless runs answer no,
+// and the behaviours that only feed the eyes and ears skip their work.
+bool presented(Engine& e);
 
 // What a body is drawn in, for looks the body's own material does not carry
 // yet (a wreck's char): every collider under the object takes this colour.

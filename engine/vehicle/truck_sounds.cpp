@@ -24,7 +24,13 @@ float TruckSounds::skidVolume(float sideSlip, bool grounded) const {
 }
 
 void TruckSounds::start() {
-  truck_ = object().getComponent<TruckController>();
+  // Nobody to hear or see it (a headless run): it never works anything out.
+  if (!fx::presented(engine())) {
+    setEnabled(false);
+    return;
+  }
+  truck_ = object().getComponentInParent<TruckController>();
+  body_ = object().getComponentInParent<RigidBody>();
   for (auto* s : {engineSound.get(), skidSound.get(), thrusterSound.get()})
     if (s && !s->isPlaying()) {
       s->loop = true;
@@ -37,14 +43,15 @@ void TruckSounds::start() {
 void TruckSounds::update() {
   TruckController* t = truck_.get();
   if (!t) return;
-  auto* rb = object().getComponent<RigidBody>();
+  RigidBody* rb = body_.get();
   Vec3 v = rb ? rb->linearVelocity() : Vec3(0.f);
   float speed = glm::length(v);
-  float share = t->topSpeed > 0.f ? std::clamp(std::abs(glm::dot(v, object().forward())) / t->topSpeed, 0.f, 1.f) : 0.f;
+  const GameObject& truck = t->object();
+  float share = t->topSpeed > 0.f ? std::clamp(std::abs(glm::dot(v, truck.forward())) / t->topSpeed, 0.f, 1.f) : 0.f;
   float throttle = t->throttleApplied();
   bool grounded = false;
   for (int i = 0; i < t->wheelCount(); ++i) grounded = grounded || t->wheelOnGround(i);
-  sideSlip_ = std::abs(glm::dot(v, object().right()));
+  sideSlip_ = std::abs(glm::dot(v, truck.right()));
 
   if (auto* s = engineSound.get()) {
     s->setPitch(enginePitch(share, throttle));

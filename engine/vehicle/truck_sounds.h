@@ -3,8 +3,9 @@
 // from its own state: the engine loop's pitch and loudness from speed and
 // throttle, the tyre skid's loudness from side slip, the thrusters' roar from
 // their intensity, and the wheel dust's rate from speed and slip. The sources
-// and the emitter are scene data on the truck (spatial, so heard by distance
-// from the listener); every reference is optional.
+// and the emitter are scene data on the truck (this behaviour sits on the
+// truck or an object under it) ; spatial, so heard by distance from the listener; every reference is optional. Nothing is worked out
+// while nobody sees or hears it (headless runs).
 #include "engine/audio/audio.h"
 #include "engine/core/object.h"
 #include "engine/fx/particles.h"
@@ -12,6 +13,7 @@
 
 namespace eng {
 
+class RigidBody;
 class TruckController;
 
 class TruckSounds : public Behaviour {
@@ -40,6 +42,7 @@ class TruckSounds : public Behaviour {
 
  private:
   Ref<TruckController> truck_;
+  Ref<RigidBody> body_;
   float sideSlip_ = 0.f;
 };
 

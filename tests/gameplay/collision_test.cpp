@@ -272,7 +272,9 @@ TEST_F(CollisionTest, OpponentAtExactlyZeroLivesAndDiesBelowItOnce) {
   EXPECT_FALSE(ref);
   GameObject* wreck = e().find("Enemy0 Wreck");
   ASSERT_NE(wreck, nullptr);
-  EXPECT_LT(glm::length(wreck->position() - pose), 0.05f);
+  // Where it died, set down on the floor (docs/feedback.md, "Wrecks").
+  auto flat = [](eng::Vec3 v) { return eng::Vec3(v.x, 0.f, v.z); };
+  EXPECT_LT(glm::length(flat(wreck->position() - pose)), 0.05f);
   EXPECT_NEAR(wreck->heading(), heading, 0.5f);
   EXPECT_EQ(wreck->getComponent<EnemyCollision>(), nullptr);
   EXPECT_FALSE(wreck->compareTag("Enemy"));
@@ -280,7 +282,7 @@ TEST_F(CollisionTest, OpponentAtExactlyZeroLivesAndDiesBelowItOnce) {
   EXPECT_EQ(GamePlayController::EnemyKilled, 1);
   EXPECT_EQ(e().findObjectsOfType<EnemyCollision>().size(), 0u);
   // The wreck stays in its place.
-  EXPECT_LT(glm::length(e().find("Enemy0 Wreck")->position() - pose), 0.05f);
+  EXPECT_LT(glm::length(flat(e().find("Enemy0 Wreck")->position() - pose)), 0.05f);
 }
 
 TEST_F(CollisionTest, StartingHealthIsBaseTimesLevel) {

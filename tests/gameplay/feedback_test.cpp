@@ -6,7 +6,9 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/truck_controller.h"
+#include "engine/fx/particles.h"
 #include "gameplay/EnemyCollision.h"
+#include "gameplay/WreckPlacement.h"
 #include "tests/gameplay/arena_fixture.h"
 
 namespace arena_test {
@@ -65,6 +67,60 @@ TEST_F(FeedbackTest, ThePlayCameraStaysInsideTheArenaWhenTheTruckBacksUpToAWall)
   EXPECT_GT(cam->position().z, inner + 0.2f);
   eng::Vec3 toTruck = glm::normalize(g.playerCarObj->position() - cam->position());
   EXPECT_GT(glm::dot(cam->forward(), toTruck), 0.9f);
+}
+
+// A wreck is the dead truck's own shape, charred and smoking for its life; it
+// is set down clear of the truck that rammed it, and a truck driving into it
+// meets its side instead of climbing onto it.
+TEST_F(FeedbackTest, AWreckIsTheTrucksShapeSetDownClearOfTheRammer) {
+  startArena(0);
+  auto& g = gc();
+  playFromBriefing();
+  auto* player = g.playerCarObj->getComponent<eng::RigidBody>();
+  auto* rival = g.AiCars[0].get();
+  // The rival side-on in the open, the player's nose against its flank.
+  rival->getComponent<eng::RigidBody>()->teleport({0.f, 1.75f, 0.f}, eng::headingToQuat(90.f));
+  player->teleport({0.f, 1.75f, -3.4f}, eng::headingToQuat(0.f));
+  rival->getComponent<eng::TruckController>()->control = false;
+  g.playerCarObj->getComponent<eng::TruckController>()->control = false;
+  frames(20);
+  const float rest = g.playerCarObj->position().y;
+  rival->getComponent<gameplay::EnemyCollision>()->Health = -1.f;
+  frames(2);
+  eng::GameObject* wreck = e().find("Enemy0 Wreck");
+  ASSERT_NE(wreck, nullptr);
+  EXPECT_EQ(wreck->getComponent<eng::RigidBody>(), nullptr) << "it stays where it was set down";
+  auto* tint = wreck->getComponent<eng::fx::BodyTint>();
+  ASSERT_NE(tint, nullptr);
+  EXPECT_LT(std::max({tint->colour.x, tint->colour.y, tint->colour.z}), 0.2f) << "charred";
+  EXPECT_NE(wreck->findChild("Shell"), nullptr);
+  for (int k = 0; k < 4; ++k) EXPECT_NE(wreck->findChild("Wheel" + std::to_string(k)), nullptr) << k;
+  auto* smoke = wreck->findChild("Smoke")->getComponent<eng::fx::ParticleEmitter>();
+  EXPECT_GT(smoke->rate, 0.f);
+  EXPECT_GT(wreck->getComponent<gameplay::WreckPlacement>()->shifted(), 0.f) << "stepped away from the rammer";
+  float lift = 0.f;
+  for (int f = 0; f < 120; ++f) {
+    frames(1);
+    lift = std::max(lift, g.playerCarObj->position().y - rest);
+  }
+  EXPECT_LT(lift, 0.15f) << "the rammer is not lifted onto it";
+
+  // Driving into its flank at speed: the bumper meets it.
+  player->teleport({wreck->position().x, 1.75f, wreck->position().z - 14.f}, eng::headingToQuat(0.f));
+  frames(20);
+  auto* tc = g.playerCarObj->getComponent<eng::TruckController>();
+  tc->control = true;
+  player->setLinearVelocity({0.f, 0.f, 16.f});
+  lift = 0.f;
+  for (int f = 0; f < 120; ++f) {
+    tc->setInputs(1.f, 0.f);
+    frames(1);
+    lift = std::max(lift, g.playerCarObj->position().y - rest);
+  }
+  EXPECT_LT(lift, 0.2f);
+  EXPECT_LT(g.playerCarObj->position().z, wreck->position().z) << "did not drive over it";
+  seconds(20.f);
+  EXPECT_EQ(e().find("Enemy0 Wreck"), nullptr) << "cleared away after its life";
 }
 
 }  // namespace
