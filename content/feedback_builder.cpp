@@ -80,12 +80,12 @@ fx::ParticleEmitter* debrisOn(GameObject* o, const Vec4& colour) {
 
 }  // namespace
 
-void fitTruckFeedback(eng::Engine& e, GameObject* top, const TruckBuild& b,
+void fitTruckFeedback(eng::Engine&, GameObject* top, const TruckBuild& b,
                       const eng::SceneArray<eng::Ref<eng::Thruster>>& thrusters, bool player) {
-  // One child carries it all: the drivers' searches walk every object of the
-  // scene and every look-up walks an object's components, so the truck gains
-  // one object and its own object one component.
-  GameObject* fxObj = e.createObject("Effects", top);
+  // All on the truck's own object, after its own components: the drivers'
+  // searches walk every object of the scene, and look-ups of the truck's own
+  // parts stop before reaching these.
+  GameObject* fxObj = top;
   auto* sounds = fxObj->addComponent<eng::TruckSounds>();
   sounds->engineSound = loopSource(fxObj, "engine_loop", player);
   sounds->skidSound = loopSource(fxObj, "skid", player);
@@ -127,18 +127,19 @@ GameObject* buildWreck(eng::Engine& e, const std::string& name, const TruckBuild
   // The truck's own shape: its body over its four wheels, so the wreck rests
   // at a truck's height and a rammer meets its side, not a ramp.
   // The truck's own shape at its own ride height: the body where a rammer's
-  // bumper meets it, a chassis under it down to near the floor so nothing
-  // slides under or onto it, and the wheels at the corners.
+  // bumper meets it, a chassis under it down to near the floor so that
+  // nothing slides under or climbs onto it, and the wheels at the corners,
+  // tucked inside the body's footprint.
+  const float r = b.wheelRadius;
+  const float rest = kWheelDrop + r * 0.95f;  // origin above the floor
   GameObject* shell = e.createObject("Shell", wreck);
   shell->setLocalPosition({0.f, kBodyCentre, 0.f});
   shell->addComponent<eng::BoxCollider>(s);
-  const float r = b.wheelRadius;
-  const float rest = kWheelDrop + r * 0.95f;  // origin above the floor
-  const float under = rest + kBodyCentre - s.y * 0.5f;  // the body's underside above the floor
+  const float under = rest + kBodyCentre - s.y * 0.5f - 0.5f;  // from the body down to 0.5 m off the floor
   GameObject* chassis = e.createObject("Chassis", wreck);
-  chassis->setLocalPosition({0.f, kBodyCentre - s.y * 0.5f - (under - 0.3f) * 0.5f, 0.f});
-  chassis->addComponent<eng::BoxCollider>(Vec3(s.x * 0.8f, under - 0.3f, s.z * 0.85f));
-  const float x = s.x * 0.5f + 0.05f, z = s.z * 0.5f - 0.5f;
+  chassis->setLocalPosition({0.f, kBodyCentre - s.y * 0.5f - under * 0.5f, 0.f});
+  chassis->addComponent<eng::BoxCollider>(Vec3(s.x - r * 0.9f, under, s.z - r * 1.2f));
+  const float x = s.x * 0.5f - r * 0.225f, z = s.z * 0.5f - 0.5f;
   int k = 0;
   for (float wz : {z, -z})
     for (float wx : {-x, x}) {
@@ -148,7 +149,7 @@ GameObject* buildWreck(eng::Engine& e, const std::string& name, const TruckBuild
     }
   // Static: it stays where it was set down, clear of the truck that rammed it.
   auto* place = wreck->addComponent<gameplay::WreckPlacement>();
-  place->footprint = {x * 2.f + r * 0.45f, s.z};
+  place->footprint = {s.x, s.z};
   place->restHeight = rest;
   wreck->addComponent<fx::BodyTint>()->colour = kCharred;
 
@@ -209,13 +210,11 @@ void buildArenaFeedback(SceneBuilder& b, gameplay::GamePlayController* gc, GameO
                {"Left", {t, h - 2.f * t}, {-(w - t) * 0.5f, 0.f}},
                {"Right", {t, h - 2.f * t}, {(w - t) * 0.5f, 0.f}}};
   for (auto& edge : edges) ui::makeImage(flash, edge.name, edge.size, {}, red, edge.pos)->raycastTarget = false;
-  GameObject* numbers = ui::stretch(ui::makeElement(hud, "DamageNumbers"))->gameObject();
-  numbers->addComponent<ui::Group>()->blocksPointer = false;
   auto* ind = hud->addComponent<gameplay::HitIndicators>();
   ind->controller = gc;
   ind->hurtFlash = group;
   for (int i = 0; i < 4; ++i) {
-    ui::Text* t = ui::makeText(numbers, "Damage" + std::to_string(i), "", {200.f, 60.f}, 44);
+    ui::Text* t = ui::makeText(hud, "Damage" + std::to_string(i), "", {200.f, 60.f}, 44);
     t->setColor(ui::rgba255(255, 230, 60));
     t->raycastTarget = false;
     ind->popups.push_back(t);
@@ -230,15 +229,13 @@ void buildArenaFeedback(SceneBuilder& b, gameplay::GamePlayController* gc, GameO
   music->setVolume(0.32f);
   music->playOnAwake = true;
   sounds->music = music;
-  GameObject* stands = e.createObject("Crowd", audio);
-  auto* crowd = stands->addComponent<eng::AudioSource>();
+  auto* crowd = audio->addComponent<eng::AudioSource>();
   crowd->setClip(eng::AudioClip{"crowd", 1.f});
   crowd->loop = true;
   crowd->setVolume(0.45f);
   crowd->playOnAwake = true;
   sounds->crowd = crowd;
-  GameObject* stingObj = e.createObject("Stings", audio);
-  sounds->stings = stingObj->addComponent<eng::AudioSource>();
+  sounds->stings = audio->addComponent<eng::AudioSource>();
 }
 
 void buildMenuMusic(eng::Engine& e) {

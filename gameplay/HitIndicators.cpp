@@ -5,6 +5,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
+#include "engine/fx/particles.h"
 #include "engine/input/input.h"
 #include "engine/ui/rect.h"
 #include "gameplay/EnemyCollision.h"
@@ -13,6 +14,14 @@
 namespace gameplay {
 
 void HitIndicators::start() {
+  // Only eyes need it: a headless run leaves the flash and the numbers hidden.
+  if (!eng::fx::presented(engine())) {
+    setEnabled(false);
+    if (hurtFlash) hurtFlash->setAlpha(0.f);
+    for (auto& t : popups)
+      if (t) t->gameObject()->setActive(false);
+    return;
+  }
   live_.assign(static_cast<size_t>(popups.Length()), Popup{});
   for (auto& t : popups)
     if (t) t->gameObject()->setActive(false);
