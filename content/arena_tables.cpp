@@ -132,10 +132,6 @@ class Field {
   std::set<std::string> asked_;
 };
 
-json readJson(const std::filesystem::path& file, const std::string& name) {
-  return parseTableJson(readTableFile(file), name);
-}
-
 StartPoint startPoint(Field f) {
   StartPoint s;
   s.position = f["position"].vec3();
@@ -169,8 +165,11 @@ TruckBuild truckBuild(Field f) {
 }  // namespace
 
 ArenaTables loadArenaTables(const std::filesystem::path& file) {
-  const std::string name = file.string();
-  json j = readJson(file, name);
+  return parseArenaTables(readTableFile(file), file.string());
+}
+
+ArenaTables parseArenaTables(const std::string& text, const std::string& name) {
+  json j = parseTableJson(text, name);
   Field top(name, "", j);
   top.object();
   ArenaTables t;
@@ -249,8 +248,11 @@ ArenaTables loadArenaTables(const std::filesystem::path& file) {
 }
 
 TruckTables loadTruckTables(const std::filesystem::path& file) {
-  const std::string name = file.string();
-  json j = readJson(file, name);
+  return parseTruckTables(readTableFile(file), file.string());
+}
+
+TruckTables parseTruckTables(const std::string& text, const std::string& name) {
+  json j = parseTableJson(text, name);
   Field top(name, "", j);
   top.object();
   TruckTables t;

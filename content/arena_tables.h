@@ -104,6 +104,9 @@ struct TruckTables {
 
 ArenaTables loadArenaTables(const std::filesystem::path& file);
 TruckTables loadTruckTables(const std::filesystem::path& file);
+// The same from the file's text; `name` names it in the errors.
+ArenaTables parseArenaTables(const std::string& text, const std::string& name);
+TruckTables parseTruckTables(const std::string& text, const std::string& name);
 
 // Both tables from contentDataDir(); the application checks them at start-up
 // so that a damaged table stops the game before the first scene.

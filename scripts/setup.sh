@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   zlib1g-dev dpkg-dev desktop-file-utils appstream
   openjdk-17-jdk-headless
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the game, its tests and benchmarks, runs the whole
 # suite, then builds and runs it once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Any failure or sanitizer report fails the run.
+# UndefinedBehaviorSanitizer, and gives each fuzz target of tests/fuzz a few
+# seconds. Any failure or sanitizer report fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${JOBS:-$(nproc)}"
@@ -27,4 +28,8 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # names only those libraries, never our code.
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 "${xvfb[@]}" ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+# Every parser of outside input, a few seconds each under the sanitizers
+# (docs/reliability.md has the longer run).
+echo "== fuzzing"
+JOBS="$jobs" "$root/scripts/fuzz.sh" 5
 echo "== all tests passed"

@@ -590,7 +590,10 @@ void Engine::runDue() {
   if (!untilWaits_.empty()) {
     auto list = std::move(untilWaits_);
     untilWaits_.clear();
-    for (auto& [w, pred] : list) {
+    for (auto& entry : list) {
+      // Not a structured binding: clang 14 (the fuzz build) cannot capture one.
+      auto& w = entry.first;
+      auto& pred = entry.second;
       auto s = w.lock();
       if (!s || s->done || s->stopped) continue;
       bool ready = false;

@@ -31,8 +31,10 @@ class Event {
   // Runs every listener in the order added; `where` names the control in error lines.
   void invoke(const std::string& where, Args... args) const {
     auto copy = listeners_;  // a listener may add or remove listeners
-    for (auto& [h, fn] : copy)
+    for (auto& entry : copy) {
+      auto& fn = entry.second;  // not a structured binding: clang 14 (the fuzz build) cannot capture one
       if (fn) Engine::guarded(where, [&] { fn(args...); });
+    }
   }
 
  private:

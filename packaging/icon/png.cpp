@@ -35,7 +35,8 @@ std::vector<uint8_t> encodePng(const Image& im) {
   for (int y = 0; y < im.height; ++y) {
     const uint8_t* cur = im.rgba.data() + row * size_t(y);
     raw.push_back(y == 0 ? 0 : 2);
-    for (size_t i = 0; i < row; ++i) raw.push_back(y == 0 ? cur[i] : uint8_t(cur[i] - cur[i - row]));
+    const uint8_t* above = y == 0 ? cur : cur - row;  // not cur[i - row]: that index wraps below 0
+    for (size_t i = 0; i < row; ++i) raw.push_back(y == 0 ? cur[i] : uint8_t(cur[i] - above[i]));
   }
   uLongf packedSize = compressBound(uLong(raw.size()));
   std::vector<uint8_t> packed(packedSize);
