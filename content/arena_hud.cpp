@@ -30,6 +30,25 @@ namespace {
 
 // The size of every panel button.
 const Vec2 kPanelButton{220.f, 64.f};
+
+// Keeps an element at its distance from the nearer side of the screen: the HUD
+// canvas widens to a wide phone's shape, and the controls follow its edges.
+// The parent must span the canvas's width (the HUD and the stretched groups do).
+GameObject* toEdge(GameObject* o) {
+  auto* r = o->getComponent<ui::RectElement>();
+  const Vec2 p = r->anchoredPosition();
+  const float side = p.x < 0.f ? 0.f : 1.f;
+  const float width = r->parentSize().x;
+  r->setAnchors({side, 0.5f}, {side, 0.5f});
+  r->setAnchoredPosition({p.x - (side - 0.5f) * width, p.y});
+  return o;
+}
+template <class C>
+C* toEdge(C* c) {
+  toEdge(c->gameObject());
+  return c;
+}
+
 const ui::Color kHealthEmpty{0.9f, 0.15f, 0.1f, 1.f};
 const ui::Color kHealthFull{0.2f, 0.85f, 0.25f, 1.f};
 
@@ -59,8 +78,8 @@ GameObject* panel(GameObject* parent, const std::string& name, const std::string
 }
 
 void buildHealthAndClock(GameObject* hud, gameplay::GamePlayController* gc, const ArenaTables& t) {
-  ui::Slider* health = bar(hud, gameplay::CollisionManager::kHealthBarName, {360.f, 28.f}, {-430.f, 320.f},
-                           kHealthFull);
+  ui::Slider* health = toEdge(bar(hud, gameplay::CollisionManager::kHealthBarName, {360.f, 28.f}, {-430.f, 320.f},
+                           kHealthFull));
   // Green when whole, red as it empties, like the bars over the rivals.
   health->setFillShading(kHealthEmpty, kHealthFull);
   health->setRange(0.f, t.playerHealthStart);
@@ -74,7 +93,7 @@ void buildHealthAndClock(GameObject* hud, gameplay::GamePlayController* gc, cons
 eng::ThrottlePedal* holdPad(GameObject* parent, const std::string& name, const std::string& label,
                             const std::string& sprite, Vec2 size, Vec2 pos, ui::Color colour, float sensitivity,
                             int fontSize = 24) {
-  GameObject* o = ui::makeImage(parent, name, size, sprite, colour, pos)->gameObject();
+  GameObject* o = toEdge(ui::makeImage(parent, name, size, sprite, colour, pos)->gameObject());
   ui::Text* t = ui::makeText(o, "Text", label, size, fontSize);
   t->setColor(ui::kBlack);
   t->raycastTarget = false;
@@ -103,8 +122,8 @@ void buildSteering(GameObject* ctrls, eng::MobileControls* mc) {
   GameObject* wheelSet = ui::stretch(ui::makeElement(ctrls, "WheelControls"))->gameObject();
   mc->wheelSet = wheelSet;
   // The rim and spokes turn with the wheel; the marker on top shows how far.
-  GameObject* wheel = ui::makeImage(wheelSet, "steeringWheel", {290.f, 290.f}, "hud_wheel",
-                                    ui::rgba255(30, 30, 30, 110), {-465.f, -200.f})->gameObject();
+  GameObject* wheel = toEdge(ui::makeImage(wheelSet, "steeringWheel", {290.f, 290.f}, "hud_wheel",
+                                           ui::rgba255(30, 30, 30, 110), {-465.f, -200.f})->gameObject());
   for (auto [name, size, pos] : {std::tuple{"RimTop", Vec2(290.f, 22.f), Vec2(0.f, 134.f)},
                                  std::tuple{"RimBottom", Vec2(290.f, 22.f), Vec2(0.f, -134.f)},
                                  std::tuple{"RimLeft", Vec2(22.f, 290.f), Vec2(-134.f, 0.f)},
@@ -119,15 +138,15 @@ void buildSteering(GameObject* ctrls, eng::MobileControls* mc) {
   // Tilt has nothing to hold: a gauge shows how far the phone leans.
   GameObject* tiltSet = ui::stretch(ui::makeElement(ctrls, "TiltControls"))->gameObject();
   mc->tiltSet = tiltSet;
-  ui::Image* gauge = ui::makeImage(tiltSet, "tiltGauge", {300.f, 26.f}, "hud_tilt", ui::rgba255(30, 30, 30, 140),
-                                   {-465.f, -300.f});
+  ui::Image* gauge = toEdge(ui::makeImage(tiltSet, "tiltGauge", {300.f, 26.f}, "hud_tilt",
+                                          ui::rgba255(30, 30, 30, 140), {-465.f, -300.f}));
   gauge->raycastTarget = false;
   ui::makeImage(gauge->gameObject(), "Centre", {4.f, 26.f}, {}, ui::rgba255(235, 235, 235, 200))->raycastTarget = false;
   ui::Image* needle = ui::makeImage(gauge->gameObject(), "Needle", {18.f, 40.f}, {}, ui::rgba255(255, 200, 40, 230));
   needle->raycastTarget = false;
   mc->tiltNeedle = needle->gameObject();
   mc->tiltNeedleTravel = 141.f;
-  ui::makeText(tiltSet, "Hint", "TILT TO STEER", {300.f, 40.f}, 26, {-465.f, -260.f})->raycastTarget = false;
+  toEdge(ui::makeText(tiltSet, "Hint", "TILT TO STEER", {300.f, 40.f}, 26, {-465.f, -260.f}))->raycastTarget = false;
 }
 
 // Pause, the pedals and nitro with its gauge at the right edge, and each mode's
@@ -138,23 +157,23 @@ void buildPlayControls(SceneBuilder& b, GameObject* hud, gameplay::GamePlayContr
   GameObject* ctrls = ui::stretch(ui::makeElement(hud, "gamePlayBtn"))->gameObject();
   gc->gamePlayBtn = ctrls;
   auto* mc = ctrls->addComponent<eng::MobileControls>();
-  b.button(ctrls, "PauseButton", "II", {580.f, 310.f}, {80.f, 80.f}, ctl, "OnClickPause");
+  toEdge(b.button(ctrls, "PauseButton", "II", {580.f, 310.f}, {80.f, 80.f}, ctl, "OnClickPause"));
 
   // Nitro is a button that is also held: the press area drives the boost.
-  ui::Button* nos = ui::makeButton(ctrls, "nosButton", {150.f, 150.f}, "NITRO", "hud_nitro", {545.f, -50.f});
+  ui::Button* nos = toEdge(ui::makeButton(ctrls, "nosButton", {150.f, 150.f}, "NITRO", "hud_nitro", {545.f, -50.f}));
   nos->gameObject()->getComponent<ui::Image>()->setColor(kPadNitro);
   auto* press = nos->gameObject()->addComponent<ui::PointerEvents>();
   press->onDown.add(eng::bindHandler(eng::Ref<GameObject>(ctl), "OnNosDown"));
   press->onUp.add(eng::bindHandler(eng::Ref<GameObject>(ctl), "OnNosUp"));
   gc->nosButton = nos;
-  ui::Image* gauge = ui::makeImage(ctrls, "fillImage", {150.f, 16.f}, {}, ui::rgba255(40, 160, 255), {545.f, 45.f});
+  ui::Image* gauge = toEdge(ui::makeImage(ctrls, "fillImage", {150.f, 16.f}, {}, ui::rgba255(40, 160, 255), {545.f, 45.f}));
   gauge->type = ui::ImageType::Filled;
   gauge->fillMethod = ui::FillMethod::Horizontal;
   gauge->raycastTarget = false;
   gc->fillImage = gauge;
 
   // The throttle button: its press and release reach the truck's pedal through the relay.
-  ui::Button* gas = ui::makeButton(ctrls, "gasButton", {150.f, 200.f}, "GAS", "hud_gas", {545.f, -245.f});
+  ui::Button* gas = toEdge(ui::makeButton(ctrls, "gasButton", {150.f, 200.f}, "GAS", "hud_gas", {545.f, -245.f}));
   gas->gameObject()->getComponent<ui::Image>()->setColor(kPadGas);
   GameObject* gasObj = gas->gameObject();
   auto* relay = gasObj->addComponent<gameplay::DriveInputHelper>();
@@ -175,7 +194,7 @@ void buildPlayControls(SceneBuilder& b, GameObject* hud, gameplay::GamePlayContr
 // Its range fits the arena: a rival within half the arena's length shows where it
 // is, one farther off (as far as the arena's diagonal) sits faded on the rim.
 void buildRadar(GameObject* hud, gameplay::GamePlayController* gc, const ArenaTables& t) {
-  ui::RectElement* radar = ui::makeElement(hud, "MiniMap", {200.f, 200.f}, {520.f, 170.f});
+  ui::RectElement* radar = toEdge(ui::makeElement(hud, "MiniMap", {200.f, 200.f}, {520.f, 170.f}));
   ui::Image* face = ui::makeImage(radar->gameObject(), "Face", {200.f, 200.f}, {}, ui::rgba255(0, 40, 0, 160));
   face->gameObject()->addComponent<gameplay::InnerMap>();
   ui::makeElement(face->gameObject(), "Markers", {200.f, 200.f})->gameObject()->addComponent<gameplay::MarkerGroup>();
@@ -204,7 +223,9 @@ void buildIntroSkip(GameObject* hud, gameplay::GamePlayController* gc) {
 }
 
 GameObject* buildArenaHud(SceneBuilder& b, gameplay::GamePlayController* gc, const ArenaTables& t) {
-  GameObject* hud = ui::makeCanvas(b.engine(), "HUD")->gameObject();
+  ui::Canvas* canvas = ui::makeCanvas(b.engine(), "HUD");
+  canvas->expandToScreen = true;  // the controls at the edges of any phone's screen
+  GameObject* hud = canvas->gameObject();
   buildIntroSkip(hud, gc);
   buildHealthAndClock(hud, gc, t);
   buildPlayControls(b, hud, gc);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <glm/common.hpp>
+#include <glm/vector_relational.hpp>
+
 #include "engine/ui/rect.h"
 
 namespace eng::ui {
@@ -31,8 +34,18 @@ Vec2 Canvas::canvasToScreen(Vec2 canvas, Vec2 screenSize) const {
   return screenSize * 0.5f + Vec2(local.x * s, -local.y * s);
 }
 
+void Canvas::fitScreen(Vec2 screen) {
+  if (!expandToScreen || screen.x <= 0.f || screen.y <= 0.f) return;
+  auto* rect = gameObject()->getComponent<RectElement>();
+  if (!rect) return;
+  // The scale fits the reference whole, so the screen in canvas units is at least as large.
+  Vec2 size = glm::max(resolution_, screen / scaleFactor(screen));
+  if (glm::any(glm::greaterThan(glm::abs(size - rect->sizeDelta()), Vec2(0.01f)))) rect->setSizeDelta(size);
+}
+
 void Canvas::publish(Publisher& p) {
   p.field("referenceResolution", resolution_);
+  p.field("expandToScreen", expandToScreen);
   p.field("sortOrder", sortOrder);
 }
 

@@ -13,6 +13,12 @@ class Canvas : public Component {
   // Also sizes the root element to match.
   void setReferenceResolution(Vec2 r);
   int sortOrder = 0;  // higher draws on top and gets the pointer first
+  // When on, the root element grows to the screen's shape around the reference
+  // rectangle (which stays whole inside it), so elements anchored to its edges
+  // sit at the screen's edges on a phone of any aspect. The pointer router fits
+  // it to the input's screen size each frame; off, the root keeps the reference size.
+  bool expandToScreen = false;
+  void fitScreen(Vec2 screenSize);
 
   // Uniform scale from canvas units to screen pixels: the tree fits the screen
   // whole (the smaller of the two ratios), centred.

@@ -32,7 +32,14 @@ PointerRouter& PointerRouter::of(Engine& e) {
   return r;
 }
 
-void PointerRouter::update(float) { routePending(); }
+void PointerRouter::update(float) {
+  // Expanding canvases take the screen's shape first, so presses and drawing both see it.
+  Engine& en = engine_ ? *engine_ : Engine::current();
+  const Vec2 screen = Input::of(en).screenSize();
+  for (Canvas* c : en.findObjectsOfType<Canvas>())
+    if (c->expandToScreen) c->fitScreen(screen);
+  routePending();
+}
 
 void PointerRouter::routePending() {
   Engine& en = engine_ ? *engine_ : Engine::current();

@@ -379,3 +379,40 @@ TEST_F(TouchArena, TheTrucksOwnInputsDriveInEveryMode) {
 
 }  // namespace
 }  // namespace arena_test
+
+namespace arena_test {
+namespace {
+
+// On a phone wider than the canvas (19.5:9) the HUD takes the screen's shape:
+// the pads sit at the screen's own edges and still take a finger there.
+TEST_F(TouchArena, TheControlsSitAtTheEdgesOfAWidePhone) {
+  in().setScreenSize({2340.f, 1080.f});
+  drive(TouchMode::Buttons);
+  frames(1);
+  const Vec2 gas = at("gamePlayBtn/gasButton"), left = at("gamePlayBtn/ButtonsControls/leftButton");
+  const Vec2 pause = at("gamePlayBtn/PauseButton");
+  // 1.5 screen pixels per canvas unit: the same distances from the edges as on a 16:9 screen.
+  EXPECT_NEAR(2340.f - gas.x, 95.f * 1.5f, 1.f);
+  EXPECT_NEAR(left.x, 95.f * 1.5f, 1.f);
+  EXPECT_NEAR(2340.f - pause.x, 60.f * 1.5f, 1.f);
+  EXPECT_NEAR(at("gameTimeText").x, 1170.f, 1.f) << "the clock stays in the middle";
+  down(1, "gamePlayBtn/gasButton");
+  down(2, "gamePlayBtn/ButtonsControls/leftButton");
+  seconds(0.5f);
+  EXPECT_GT(truck().throttleApplied(), 0.9f);
+  EXPECT_LT(truck().steerAngle(), -5.f);
+  up(1);
+  up(2);
+  // A panel's shade covers the whole wide screen, edges included.
+  in().pointerDown(1, pause);
+  in().pointerUp(1, pause);
+  frames(1);
+  ASSERT_TRUE(active("pausePanal"));
+  in().pointerDown(3, {20.f, 1000.f});
+  frames(1);
+  EXPECT_EQ(eng::ui::PointerRouter::of(e()).lastPress(3)->hit.get(), obj("pausePanal"));
+  up(3);
+}
+
+}  // namespace
+}  // namespace arena_test

@@ -167,6 +167,27 @@ TEST_F(PointerTest, TheHigherCanvasAndTheLaterSiblingAreOnTop) {
   EXPECT_EQ(got, (std::vector<std::string>{"over", "pause"}));
 }
 
+TEST_F(PointerTest, AnExpandingCanvasTakesTheScreensShapeAndItsEdgesGoWithIt) {
+  auto* edge = makeButton(canvas->gameObject(), "Edge", {100, 100}, {}, {}, {60, 0});
+  auto* r = edge->gameObject()->getComponent<RectElement>();
+  r->setAnchors({0.f, 0.5f}, {0.f, 0.5f});
+  r->setAnchoredPosition({60.f, 0.f});  // 60 units in from the left edge
+  edge->onClick.add([this] { got.push_back("edge"); });
+  Input::of(e()).setScreenSize({2600, 1000});  // wider than 16:9
+  tap({(640.f - 580.f) * 1000.f / 720.f + (2600.f - 1280.f * 1000.f / 720.f) / 2.f, 500.f});
+  EXPECT_EQ(got, std::vector<std::string>{"edge"}) << "off: the canvas keeps its reference width";
+  canvas->expandToScreen = true;
+  frames(1);
+  EXPECT_NEAR(canvas->gameObject()->getComponent<RectElement>()->size().x, 720.f * 2.6f, 0.1f);
+  EXPECT_NEAR(canvas->gameObject()->getComponent<RectElement>()->size().y, 720.f, 0.1f);
+  got.clear();
+  tap({60.f * 1000.f / 720.f, 500.f});  // 60 units from the screen's own left edge
+  EXPECT_EQ(got, std::vector<std::string>{"edge"});
+  got.clear();
+  tap(px(0, 100) * Vec2(2600.f / 1280.f, 1000.f / 720.f));  // the centred button stays centred
+  EXPECT_EQ(got, std::vector<std::string>{"play"});
+}
+
 TEST_F(PointerTest, ScreenPointsScaleWithTheWindow) {
   Input::of(e()).setScreenSize({2560, 1440});
   tap({1280, 720 - 200});  // canvas (0, 100) at twice the size
