@@ -4,7 +4,8 @@
 // plain menu <-> arena round trips. Nothing may pile up: the figures of the
 // first window of each phase are the baseline of its last window.
 //
-// Printed at the end (ratios are last window / first window; flat is 1):
+// Times are the soak thread's CPU time. Printed at the end (ratios are last
+// window / first window; flat is 1):
 //   soak_missions_first|last_ms_per_sim_second VALUE
 //   ratio soak_mission_time VALUE
 //   soak_missions_first|last_peak_rss_mib VALUE
@@ -19,6 +20,7 @@
 //   ./build/bench/bench_soak_bench                 the full soak (about a minute)
 //   ./build/bench/bench_soak_bench --missions=44 --trips=40   a short one
 // It exits 1 when the counts are not flat or a truck fell through the floor.
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,8 +43,18 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using gameplay::GamePlayController;
+
+// The soak's own CPU time: on a busy machine wall time measures the neighbours.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<Clock, duration>;
+  static time_point now() {
+    timespec ts {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return time_point(duration(int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec));
+  }
+};
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr double kOutcomeLimit = 900.0;  // simulated seconds; undecided by then counts as lost
@@ -170,7 +182,7 @@ int main(int argc, char** argv) {
         w->atMenu = countsOf(e);
       }
     }
-    std::fprintf(stderr, "soak: %d missions in %.0f s\n", missions,
+    std::fprintf(stderr, "soak: %d missions in %.0f s of CPU time\n", missions,
                  std::chrono::duration<double>(Clock::now() - start).count());
 
     const int tripWindow = std::min(20, trips);
