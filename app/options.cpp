@@ -38,6 +38,8 @@ std::string helpText() {
          "  --frames N          window: draw N frames of 1/60 s each, then exit\n"
          "  --screenshot FILE   window: save the last frame drawn as FILE (.bmp, or .ppm)\n"
          "                      and exit (after 60 frames unless --frames says otherwise)\n"
+         "  --record-audio FILE window: write the game's sound mix, as it is played, to\n"
+         "                      FILE (16-bit mono WAV); counted runs mix it frame by frame\n"
          "  --help              print this help and exit\n"
          "\n"
          "Commands (one a line; --headless, or the window with --script; docs/console.md):\n" +
@@ -111,10 +113,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       auto* v = value("a file");
       if (!v) return std::nullopt;
       o.screenshot = *v;
+    } else if (a == "--record-audio") {
+      auto* v = value("a file");
+      if (!v) return std::nullopt;
+      o.recordAudio = *v;
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
     }
+  }
+  if (o.headless && o.recordAudio) {
+    error = "--record-audio needs the window, not --headless";
+    return std::nullopt;
   }
   if (o.headless && (o.frames || o.screenshot)) {
     error = std::string(o.screenshot ? "--screenshot" : "--frames") + " needs the window, not --headless";

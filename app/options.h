@@ -20,6 +20,7 @@ struct Options {
   bool adsGiven = false;                          // --ads was on the command line
   std::optional<std::string> screenshot;          // --screenshot FILE (window only)
   std::optional<int> frames;                      // --frames N (window only)
+  std::optional<std::string> recordAudio;         // --record-audio FILE.wav (window only)
 };
 
 // Returns the options, or nothing with `error` set.

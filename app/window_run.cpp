@@ -184,11 +184,23 @@ int runWindow(const Options& given) {
   if (session) {
     eng::Engine& engine = session->engine();
     if (options.script) watchSceneLoads(engine, emit);
-    // Counted runs (screenshots, QA) stay silent.
+    // Counted runs (screenshots, QA) stay silent unless recording: then the mix
+    // is pulled frame by frame, as it is when no speaker opens.
     auto& sound = eng::AudioSystem::of(engine);
     if (!counted) {
       audio = std::make_unique<client::SdlAudio>(sound.listenerVolume());
-      if (audio->ok()) sound.setDevice(audio.get());
+      if (!audio->ok() && options.recordAudio)
+        audio = std::make_unique<client::SdlAudio>(sound.listenerVolume(), client::SdlAudio::Drive::Frames);
+    } else if (options.recordAudio) {
+      audio = std::make_unique<client::SdlAudio>(sound.listenerVolume(), client::SdlAudio::Drive::Frames);
+    }
+    if (audio && audio->ok()) {
+      sound.setDevice(audio.get());
+      audio->attach(engine);
+    }
+    if (options.recordAudio && !(audio && audio->record(*options.recordAudio))) {
+      std::cerr << "monster-arena: cannot write the sound recording " << *options.recordAudio << "\n";
+      status = 1;
     }
     std::unique_ptr<client::Client> client;
     try {
@@ -201,7 +213,7 @@ int runWindow(const Options& given) {
                 << "\n(run with --headless for the console)\n";
       status = 1;
     }
-    if (client) {
+    if (client && status == 0) {
       session->loadStartScene();
       std::cout.flush();
       status = play(*session, *client, audio.get(), options.script ? &script : nullptr, options);
@@ -209,6 +221,7 @@ int runWindow(const Options& given) {
     // Objects go first (their teardown may still write keys and stop sounds),
     // then the window, the host and the store, then the sound device.
     client.reset();
+    if (audio) audio->detach();
     session->close();
     audio.reset();
   }

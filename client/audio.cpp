@@ -164,7 +164,12 @@ void SynthMixer::mix(float* out, int frames) {
     }
   }
   std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.pos >= static_cast<double>(v.end); });
-  for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+  // A soft knee over 0.8 rather than a hard clip: a pile-up of loud sounds stays round.
+  for (int i = 0; i < frames; ++i) {
+    float x = out[i], a = std::abs(x);
+    if (a > 0.8f) x = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), x);
+    out[i] = x;
+  }
 }
 
 namespace {
@@ -254,7 +259,6 @@ SdlAudio::SdlAudio(float listenerVolume, Drive drive) : drive_(drive) {
 }
 
 SdlAudio::~SdlAudio() {
-  if (engine_) engine_->removeSystem(this);
   if (device_) SDL_CloseAudioDevice(device_);
   if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (!played_.empty()) wav_.write(played_.data(), played_.size());
@@ -262,8 +266,15 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::attach(eng::Engine& e) {
+  detach();
   engine_ = &e;
   e.addSystem(this);
+}
+
+void SdlAudio::detach() {
+  if (!engine_) return;
+  engine_->removeSystem(this);
+  engine_ = nullptr;
 }
 
 bool SdlAudio::record(const std::string& path) {

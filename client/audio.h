@@ -91,8 +91,10 @@ class SdlAudio : public eng::AudioDevice, public eng::System {
   bool paused() const { return paused_; }
 
   // Joins the engine: its late update mixes (Frames) or writes out what the
-  // speaker played (Speaker, while recording). Detaches when destroyed.
+  // speaker played (Speaker, while recording). Detach before the engine goes;
+  // the device itself must outlive the engine, whose teardown stops sounds.
   void attach(eng::Engine& e);
+  void detach();
   // Writes the mix to a WAV file from now on; false, with an error line, when it cannot.
   bool record(const std::string& path);
   size_t recordedSamples() const { return wav_.samples(); }

@@ -226,13 +226,13 @@ void buildArenaFeedback(SceneBuilder& b, gameplay::GamePlayController* gc, GameO
   auto* music = audio->addComponent<eng::AudioSource>();
   music->setClip(eng::AudioClip{"music_arena", 1.f});
   music->loop = true;
-  music->setVolume(0.32f);
+  music->setVolume(0.25f);
   music->playOnAwake = true;
   sounds->music = music;
   auto* crowd = audio->addComponent<eng::AudioSource>();
   crowd->setClip(eng::AudioClip{"crowd", 1.f});
   crowd->loop = true;
-  crowd->setVolume(0.45f);
+  crowd->setVolume(0.3f);
   crowd->playOnAwake = true;
   sounds->crowd = crowd;
   sounds->stings = audio->addComponent<eng::AudioSource>();

@@ -15,7 +15,7 @@ float TruckSounds::enginePitch(float speedShare, float throttle) const {
 }
 
 float TruckSounds::engineVolume(float speedShare, float throttle) const {
-  return std::clamp(idleVolume + 0.4f * std::abs(throttle) + 0.25f * speedShare, 0.f, 1.f);
+  return std::clamp(idleVolume + 0.4f * std::abs(throttle) + 0.25f * speedShare, 0.f, 1.f) * engineLevel;
 }
 
 float TruckSounds::skidVolume(float sideSlip, bool grounded) const {
@@ -62,7 +62,7 @@ void TruckSounds::update() {
     float roar = 0.f;
     for (auto& th : thrusters)
       if (th) roar = std::max(roar, th->soundIntensity());
-    s->setVolume(roar);
+    s->setVolume(roar * roarLevel);
     s->setPitch(0.85f + 0.35f * roar);
   }
   if (auto* d = dust.get()) {

@@ -27,6 +27,8 @@ class TruckSounds : public Behaviour {
   float idlePitch = 0.7f;  // standing, engine idling
   float topPitch = 2.1f;   // flat out at top speed
   float idleVolume = 0.35f;
+  float engineLevel = 0.55f;  // the engine's share of the mix at full volume
+  float roarLevel = 0.45f;    // the thrusters' share at full intensity
   float skidFrom = 2.5f;   // m/s of side slip where the skid begins
   float skidFull = 8.f;    // m/s of side slip for the loudest skid
   float dustPerMetre = 1.6f;  // dust particles per metre driven, at speed
