@@ -1,6 +1,7 @@
 // The soak: one headless game session (the real menu and arena, the desktop
-// host, one store on disk) plays 300 autoplayed missions, each entered from the
-// menu and left through the outcome panel's main-menu button, then makes 200
+// host, one store on disk) plays 300 autoplayed missions (every mission of
+// arena.json in turn), each entered from the menu and left through the outcome
+// panel's main-menu button, then makes 200
 // plain menu <-> arena round trips. Nothing may pile up: the figures of the
 // first window of each phase are the baseline of its last window.
 //
@@ -33,6 +34,7 @@
 
 #include "app/options.h"
 #include "app/session.h"
+#include "content/arena_tables.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
@@ -58,7 +60,7 @@ struct Clock {
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr double kOutcomeLimit = 900.0;  // simulated seconds; undecided by then counts as lost
-constexpr int kWindow = 22;              // two rounds of the eleven missions
+constexpr int kRounds = 2;               // a window is two rounds of every mission
 constexpr float kBelowFloor = -2.f;
 
 double statusMib(const char* field) {
@@ -141,6 +143,8 @@ int main(int argc, char** argv) {
   options.dataDir = dir;
   int won = 0;
   Window mFirst, mLast, tFirst, tLast;
+  const int kinds = static_cast<int>(content::loadArenaContent().arena.missions.size());
+  const int kWindow = std::min(kRounds * kinds, missions / 2);
   {
     app::Session session(options, nullptr);
     eng::Engine& e = session.engine();
@@ -156,7 +160,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < missions; ++i) {
       Window* w = i < kWindow ? &mFirst : (i >= missions - kWindow ? &mLast : nullptr);
       if (w && (i == 0 || i == missions - kWindow)) resetPeakRss();
-      session.prefs().setInt(progress::MS, i % 11);
+      session.prefs().setInt(progress::MS, i % kinds);
       session.prefs().setInt(progress::VS, i % progress::kVehicleCount);
       const auto t0 = Clock::now();
       e.loadScene(GamePlayController::kArenaScene);
@@ -185,12 +189,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "soak: %d missions in %.0f s of CPU time\n", missions,
                  std::chrono::duration<double>(Clock::now() - start).count());
 
-    const int tripWindow = std::min(20, trips);
+    const int tripWindow = std::min(20, trips / 2);
     for (int i = 0; i < trips; ++i) {
       Window* w = i < tripWindow ? &tFirst : (i >= trips - tripWindow ? &tLast : nullptr);
       if (w && (i == 0 || i == trips - tripWindow)) resetPeakRss();
       const auto t0 = Clock::now();
-      session.prefs().setInt(progress::MS, i % 11);
+      session.prefs().setInt(progress::MS, i % kinds);
       e.loadScene(GamePlayController::kArenaScene);
       e.step(kFrame);
       if (w) w->arenaObjects += countsOf(e).objects;
