@@ -79,6 +79,8 @@ Client::~Client() {
   window_.reset();
 }
 
+const FrameStats& Client::renderStats() const { return renderer_->stats(); }
+
 eng::Vec2 Client::screenSize() const { return window_->drawableSize(); }
 
 bool Client::pollEvents() {

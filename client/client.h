@@ -15,6 +15,7 @@
 namespace client {
 
 class Renderer;
+struct FrameStats;
 class TextRenderer;
 class HostOverlay;
 class InputMapper;
@@ -59,6 +60,8 @@ class Client {
   InputMapper& input() { return *input_; }
   TextRenderer& text() { return *text_; }
   eng::Engine& engine() { return e_; }
+  // What the last frame drawn cost: draw calls and triangles.
+  const FrameStats& renderStats() const;
   // Frames drawn so far.
   uint64_t framesDrawn() const { return framesDrawn_; }
 

@@ -59,7 +59,21 @@
   X(PFNGLUNIFORM3FPROC, Uniform3f)                                  \
   X(PFNGLUNIFORM4FPROC, Uniform4f)                                  \
   X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)                    \
-  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)
+  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                    \
+  X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                \
+  X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                \
+  X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)              \
+  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)              \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                      \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                \
+  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                      \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)            \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)        \
+  X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                              \
+  X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                          \
+  X(PFNGLSCISSORPROC, Scissor)                                      \
+  X(PFNGLCOLORMASKPROC, ColorMask)                                  \
+  X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)
 
 namespace client::gl {
 

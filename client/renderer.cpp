@@ -1,6 +1,8 @@
 #include "client/renderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -86,6 +88,245 @@ void main() {
 }
 )";
 
+const char* kVertexMesh = R"(
+in vec3 aPos;
+in vec3 aNormal;
+in float aPaint;
+in float aPattern;
+in vec4 aM0;
+in vec4 aM1;
+in vec4 aM2;
+in vec4 aM3;
+uniform mat4 uViewProj;
+uniform mat4 uShadowVP;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vShadow;
+flat out int vPaint;
+flat out int vPattern;
+void main() {
+  mat4 m = mat4(aM0, aM1, aM2, aM3);
+  vec4 w = m * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(m) * aNormal;
+  vPaint = int(aPaint + 0.5);
+  vPattern = int(aPattern + 0.5);
+  vShadow = uShadowVP * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// Patterns: 1 dirt, 2 hazard stripes, 3 crowd, 4 grille slats, 5 tyre tread.
+const char* kFragmentMesh = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vShadow;
+flat in int vPaint;
+flat in int vPattern;
+uniform vec4 uPalette[8];
+uniform vec3 uStripe;
+uniform float uBurnt;
+uniform vec3 uSunDir;
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+uniform vec3 uGround;
+uniform vec3 uEye;
+uniform vec3 uFogColour;
+uniform vec2 uFog;
+uniform sampler2DShadow uShadow;
+uniform float uShadowOn;
+uniform sampler2D uDirt;
+out vec4 fragColour;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+vec3 shirt(float h) {
+  int i = int(h * 7.0);
+  if (i == 0) return vec3(0.85, 0.15, 0.12);
+  if (i == 1) return vec3(0.95, 0.8, 0.15);
+  if (i == 2) return vec3(0.15, 0.35, 0.85);
+  if (i == 3) return vec3(0.95, 0.95, 0.95);
+  if (i == 4) return vec3(0.2, 0.65, 0.3);
+  if (i == 5) return vec3(0.95, 0.5, 0.1);
+  return vec3(0.12, 0.12, 0.14);
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  vec4 paint = uPalette[vPaint];
+  vec3 base = paint.rgb;
+  if (vPattern == 1) {
+    vec3 near = texture(uDirt, vWorld.xz / 36.0).rgb;
+    vec3 far = texture(uDirt, vWorld.xz / 190.0 + vec2(0.37, 0.61)).rgb;
+    base *= near * 2.0 * (0.8 + 0.4 * far.g);
+  } else if (vPattern == 2) {
+    if (fract((vWorld.x + vWorld.z + vWorld.y) / 1.6) > 0.5) base = uStripe;
+  } else if (vPattern == 3) {
+    if (abs(n.y) < 0.5) {
+      vec2 q = vec2(abs(n.x) > abs(n.z) ? vWorld.z : vWorld.x, vWorld.y) / vec2(0.8, 1.1);
+      vec2 c = floor(q);
+      vec2 f = fract(q);
+      float h = hash(c);
+      if (h > 0.1) {
+        vec2 d = (f - vec2(0.5, 0.74)) * vec2(1.0, 0.8);
+        if (length(d) < 0.15) base = vec3(0.92, 0.72, 0.56) * (0.6 + 0.4 * hash(c + 9.1));
+        else if (abs(f.x - 0.5) < 0.27 && f.y < 0.6 && f.y > 0.08) base = shirt(hash(c + 3.3));
+      }
+    } else {
+      base *= 0.8;
+    }
+  } else if (vPattern == 4) {
+    if (fract(vWorld.y * 9.0) > 0.55) base *= 0.3;
+  } else if (vPattern == 5) {
+    base *= 0.8 + 0.2 * step(0.5, fract((vWorld.x + vWorld.y + vWorld.z) * 2.5));
+  }
+  base = mix(base, vec3(0.06, 0.05, 0.045), uBurnt);
+  float lit = max(dot(n, -uSunDir), 0.0);
+  float sh = 1.0;
+  if (uShadowOn > 0.5 && lit > 0.0) {
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+      vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
+      sh = 0.0;
+      for (int i = -1; i <= 1; i += 2)
+        for (int j = -1; j <= 1; j += 2) sh += texture(uShadow, vec3(p.xy + vec2(float(i), float(j)) * texel * 0.7, p.z - 0.0012));
+      sh *= 0.25;
+    }
+  }
+  vec3 amb = mix(uGround * 0.8, uAmbient, 0.5 + 0.5 * n.y);
+  vec3 c = base * (amb + uSunColour * lit * sh);
+  c = mix(c, base, paint.a * (1.0 - uBurnt));
+  float f = smoothstep(uFog.x, uFog.y, length(vWorld - uEye)) * 0.94;
+  fragColour = vec4(mix(c, uFogColour, f), 1.0);
+}
+)";
+
+const char* kVertexShadow = R"(
+in vec3 aPos;
+in vec3 aNormal;
+in float aPaint;
+in float aPattern;
+in vec4 aM0;
+in vec4 aM1;
+in vec4 aM2;
+in vec4 aM3;
+uniform mat4 uViewProj;
+void main() {
+  gl_Position = uViewProj * mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFragmentShadow = R"(
+out vec4 fragColour;
+void main() { fragColour = vec4(1.0); }
+)";
+
+const char* kVertexSky = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kFragmentSky = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+out vec4 fragColour;
+void main() {
+  vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(w.xyz / w.w);
+  float y = dir.y;
+  vec3 c = y > 0.0 ? mix(uHorizon, uTop, pow(min(y * 1.3, 1.0), 0.6)) : mix(uHorizon, uGround, min(-y * 6.0, 1.0));
+  float s = max(dot(dir, -uSunDir), 0.0);
+  c += vec3(1.0, 0.9, 0.7) * (pow(s, 600.0) * 1.2 + pow(s, 10.0) * 0.2);
+  fragColour = vec4(c, 1.0);
+}
+)";
+
+const char* kVertexBlob = R"(
+in vec3 aPos;
+in vec2 aUV;
+uniform mat4 uViewProj;
+out vec2 vUV;
+void main() {
+  vUV = aUV;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFragmentBlob = R"(
+in vec2 vUV;
+out vec4 fragColour;
+void main() {
+  float r = dot(vUV, vUV);
+  fragColour = vec4(0.0, 0.0, 0.0, 0.5 * clamp(1.0 - r, 0.0, 1.0));
+}
+)";
+
+// Packed dirt as a multiplier round 0.5: grain, pebbles and the tracks of many
+// earlier shows, tiled over the floor.
+std::vector<uint8_t> dirtTexture(int n) {
+  std::vector<float> v(size_t(n) * n, 0.5f);
+  auto hash = [](int x, int y) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xffff) / 65535.f;
+  };
+  auto noise = [&](float x, float y, int period) {
+    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    float fx = x - float(x0), fy = y - float(y0);
+    auto at = [&](int a, int b) { return hash(((a % period) + period) % period, ((b % period) + period) % period); };
+    float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    return glm::mix(glm::mix(at(x0, y0), at(x0 + 1, y0), sx), glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx), sy);
+  };
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float g = 0.f, amp = 0.5f;
+      for (int o = 0, p = 4; o < 4; ++o, p *= 2, amp *= 0.5f)
+        g += amp * noise(float(x) * p / n, float(y) * p / n, p);
+      float pebble = hash(x, y) > 0.985f ? 0.12f : 0.f;
+      v[size_t(y) * n + x] = 0.42f + 0.16f * g + pebble;
+    }
+  // Tyre tracks: pairs of treaded bands along sweeping curves.
+  const float kPi = 3.14159265f;
+  for (int t = 0; t < 7; ++t) {
+    float phase = hash(t, 7) * 2.f * kPi, amp = 0.08f + 0.12f * hash(t, 3), base = hash(t, 11);
+    float freq = float(1 + t % 3);
+    bool alongX = t % 2 == 0;
+    for (int i = 0; i < n * 4; ++i) {
+      float u = float(i) / float(n * 4);
+      float w = base + amp * std::sin(2.f * kPi * freq * u + phase);
+      float du = 1.f / float(n * 4);
+      float slope = (amp * std::sin(2.f * kPi * freq * (u + du) + phase) - amp * std::sin(2.f * kPi * freq * u + phase)) / du;
+      float nx = -slope, ny = 1.f, len = std::sqrt(nx * nx + ny * ny);
+      nx /= len;
+      ny /= len;
+      for (float side : {-1.f, 1.f})
+        for (int k = -3; k <= 3; ++k) {
+          float off = side * 0.02f + float(k) * 0.0035f;
+          float px = u + nx * off, py = w + ny * off;
+          if (!alongX) std::swap(px, py);
+          int ix = ((int(px * n) % n) + n) % n, iy = ((int(py * n) % n) + n) % n;
+          // Chevron lugs: the band is darker in stripes across it.
+          float lug = std::fmod(u * n * 1.5f + std::abs(float(k)) * 0.25f, 1.f) < 0.55f ? 0.74f : 0.86f;
+          float& c = v[size_t(iy) * n + ix];
+          c = std::min(c, 0.5f * lug);
+        }
+    }
+  }
+  std::vector<uint8_t> rgb(size_t(n) * n * 3);
+  for (size_t i = 0; i < v.size(); ++i) {
+    float c = std::clamp(v[i], 0.f, 1.f);
+    rgb[i * 3] = uint8_t(std::min(255.f, c * 255.f * 1.02f));
+    rgb[i * 3 + 1] = uint8_t(c * 255.f);
+    rgb[i * 3 + 2] = uint8_t(c * 255.f * 0.96f);
+  }
+  return rgb;
+}
+
 unsigned compile(GLenum kind, const std::string& source) {
   unsigned s = gl::CreateShader(kind);
   const char* src = source.c_str();
@@ -103,7 +344,8 @@ unsigned compile(GLenum kind, const std::string& source) {
 }
 
 unsigned program(bool gles, const char* vs, const char* fs, std::initializer_list<const char*> attributes) {
-  std::string head = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+  std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+                          : "#version 330 core\n";
   unsigned v = compile(GL_VERTEX_SHADER, head + vs);
   unsigned f = compile(GL_FRAGMENT_SHADER, head + fs);
   unsigned p = gl::CreateProgram();
@@ -210,6 +452,77 @@ Renderer::Renderer(bool gles) {
   wheelCount_ = static_cast<int>(wheel.size());
   upload3D(wheelVao_, wheelVbo_, wheel);
 
+  progMesh_ = program(gles, kVertexMesh, kFragmentMesh,
+                      {"aPos", "aNormal", "aPaint", "aPattern", "aM0", "aM1", "aM2", "aM3"});
+  progShadow_ = program(gles, kVertexShadow, kFragmentShadow,
+                        {"aPos", "aNormal", "aPaint", "aPattern", "aM0", "aM1", "aM2", "aM3"});
+  progSky_ = program(gles, kVertexSky, kFragmentSky, {});
+  progBlob_ = program(gles, kVertexBlob, kFragmentBlob, {"aPos", "aUV"});
+  auto um = [&](const char* n) { return gl::GetUniformLocation(progMesh_, n); };
+  um_ = {um("uViewProj"), um("uPalette"),  um("uStripe"), um("uBurnt"),  um("uSunDir"),  um("uSunColour"),
+         um("uAmbient"),  um("uEye"),      um("uFogColour"), um("uFog"), um("uShadowVP"), um("uShadow"),
+         um("uShadowOn"), um("uDirt"),     um("uGround")};
+  us_.viewProj = gl::GetUniformLocation(progShadow_, "uViewProj");
+  uk_ = {gl::GetUniformLocation(progSky_, "uInvViewProj"), gl::GetUniformLocation(progSky_, "uTop"),
+         gl::GetUniformLocation(progSky_, "uHorizon"), gl::GetUniformLocation(progSky_, "uGround"),
+         gl::GetUniformLocation(progSky_, "uSunDir")};
+  ub_.viewProj = gl::GetUniformLocation(progBlob_, "uViewProj");
+  gl::GenBuffers(1, &instanceVbo_);
+  gl::GenVertexArrays(1, &emptyVao_);
+  gl::GenVertexArrays(1, &blobVao_);
+  gl::GenBuffers(1, &blobVbo_);
+  gl::BindVertexArray(blobVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, blobVbo_);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(0));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  gl::BindVertexArray(0);
+
+  // The dirt of the arena floor.
+  {
+    const int n = 256;
+    auto rgb = dirtTexture(n);
+    gl::GenTextures(1, &dirtTex_);
+    gl::BindTexture(GL_TEXTURE_2D, dirtTex_);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, n, n, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
+
+  // The sun's depth map; MA_SHADOWS=blob (or a device without depth textures) draws blob shadows instead.
+  const char* mode = std::getenv("MA_SHADOWS");
+  if (!(mode && std::string(mode) == "blob")) {
+    shadowSize_ = 1024;
+    gl::GenTextures(1, &shadowTex_);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_INT, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::GenFramebuffers(1, &shadowFbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    gl::DrawBuffers(1, &none);
+    gl::ReadBuffer(GL_NONE);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      gl::DeleteFramebuffers(1, &shadowFbo_);
+      gl::DeleteTextures(1, &shadowTex_);
+      shadowFbo_ = shadowTex_ = 0;
+      shadowSize_ = 0;
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
   gl::GenVertexArrays(1, &vao2D_);
   gl::GenBuffers(1, &vbo2D_);
   gl::BindVertexArray(vao2D_);
@@ -231,11 +544,237 @@ Renderer::~Renderer() {
   gl::DeleteBuffers(3, vbos);
   gl::DeleteProgram(prog3D_);
   gl::DeleteProgram(prog2D_);
+  for (int i = 0; i < int(meshes_.size()); ++i) destroyMesh(i);
+  recipeMeshes_.clear();
+  unsigned more[3] = {emptyVao_, blobVao_, 0};
+  gl::DeleteVertexArrays(2, more);
+  unsigned bufs[2] = {instanceVbo_, blobVbo_};
+  gl::DeleteBuffers(2, bufs);
+  unsigned texs[2] = {dirtTex_, shadowTex_};
+  gl::DeleteTextures(2, texs);
+  if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+  for (unsigned p : {progMesh_, progShadow_, progSky_, progBlob_}) gl::DeleteProgram(p);
+}
+
+int Renderer::createMesh(const std::vector<MeshVertex>& vertices) {
+  Mesh m;
+  m.count = static_cast<int>(vertices.size());
+  gl::GenVertexArrays(1, &m.vao);
+  gl::GenBuffers(1, &m.vbo);
+  gl::BindVertexArray(m.vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+  const int stride = sizeof(MeshVertex);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  gl::EnableVertexAttribArray(3);
+  gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+  // The instances' model matrices, one column per attribute, from the shared instance buffer.
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (int c = 0; c < 4; ++c) {
+    gl::EnableVertexAttribArray(4 + c);
+    gl::VertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(c * sizeof(glm::vec4)));
+    gl::VertexAttribDivisor(4 + c, 1);
+  }
+  gl::BindVertexArray(0);
+  for (size_t i = 0; i < meshes_.size(); ++i)
+    if (meshes_[i].vao == 0) {
+      meshes_[i] = m;
+      return static_cast<int>(i);
+    }
+  meshes_.push_back(m);
+  return static_cast<int>(meshes_.size() - 1);
+}
+
+int Renderer::meshFor(const std::shared_ptr<const eng::render::MeshRecipe>& recipe) {
+  if (!recipe) return -1;
+  auto it = recipeMeshes_.find(recipe.get());
+  if (it != recipeMeshes_.end()) {
+    if (!it->second.recipe.expired()) return it->second.mesh;
+    destroyMesh(it->second.mesh);  // a new recipe at the address of a freed one
+    recipeMeshes_.erase(it);
+  }
+  auto vertices = buildMesh(*recipe);
+  if (vertices.empty()) return -1;
+  int mesh = createMesh(vertices);
+  recipeMeshes_[recipe.get()] = CachedMesh{recipe, mesh};
+  return mesh;
+}
+
+void Renderer::clearDepth() {
+  gl::DepthMask(GL_TRUE);
+  gl::Clear(GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::destroyMesh(int mesh) {
+  if (mesh < 0 || mesh >= int(meshes_.size()) || meshes_[mesh].vao == 0) return;
+  gl::DeleteVertexArrays(1, &meshes_[mesh].vao);
+  gl::DeleteBuffers(1, &meshes_[mesh].vbo);
+  meshes_[mesh] = Mesh{};
+}
+
+void Renderer::uploadInstances(const std::vector<glm::mat4>& models) {
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
+                 GL_STREAM_DRAW);
+}
+
+void Renderer::renderShadowMap(const std::vector<MeshBatch>& batches, const glm::mat4& lightViewProj) {
+  if (!shadowFbo_) return;
+  gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  gl::Viewport(0, 0, shadowSize_, shadowSize_);
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+  gl::Clear(GL_DEPTH_BUFFER_BIT);
+  gl::Enable(GL_POLYGON_OFFSET_FILL);
+  gl::PolygonOffset(1.5f, 2.f);
+  gl::UseProgram(progShadow_);
+  gl::UniformMatrix4fv(us_.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  for (const MeshBatch& b : batches) {
+    if (!b.castShadows || b.models.empty() || b.mesh < 0 || b.mesh >= int(meshes_.size())) continue;
+    const Mesh& m = meshes_[b.mesh];
+    if (!m.vao) continue;
+    uploadInstances(b.models);
+    gl::BindVertexArray(m.vao);
+    gl::DrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<int>(b.models.size()));
+    countDraw(static_cast<long long>(m.count / 3) * static_cast<long long>(b.models.size()));
+  }
+  gl::Disable(GL_POLYGON_OFFSET_FILL);
+  gl::BindVertexArray(0);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  resetViewport();
+}
+
+void Renderer::drawSky(const glm::mat4& view, const glm::mat4& projection, const Lighting& light) {
+  gl::Disable(GL_BLEND);
+  gl::DepthMask(GL_FALSE);
+  gl::UseProgram(progSky_);
+  glm::mat4 inv = glm::inverse(projection * glm::mat4(glm::mat3(view)));
+  gl::UniformMatrix4fv(uk_.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+  gl::Uniform3f(uk_.top, light.skyTop.x, light.skyTop.y, light.skyTop.z);
+  gl::Uniform3f(uk_.horizon, light.skyHorizon.x, light.skyHorizon.y, light.skyHorizon.z);
+  gl::Uniform3f(uk_.ground, light.ground.x, light.ground.y, light.ground.z);
+  // The view mirrors z, so the sky's rays are in the mirrored frame too.
+  gl::Uniform3f(uk_.sunDir, light.sunDirection.x, light.sunDirection.y, light.sunDirection.z);
+  gl::BindVertexArray(emptyVao_);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  countDraw(1);
+  gl::BindVertexArray(0);
+  gl::DepthMask(GL_TRUE);
+}
+
+void Renderer::drawMeshes(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const eng::Vec3& eye,
+                          const Lighting& light) {
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+  gl::Disable(GL_CULL_FACE);
+  gl::UseProgram(progMesh_);
+  gl::UniformMatrix4fv(um_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl::UniformMatrix4fv(um_.shadowVP, 1, GL_FALSE, glm::value_ptr(light.shadowViewProj));
+  eng::Vec3 d = glm::normalize(light.sunDirection);
+  gl::Uniform3f(um_.sunDir, d.x, d.y, d.z);
+  gl::Uniform3f(um_.sunColour, light.sunColour.x, light.sunColour.y, light.sunColour.z);
+  gl::Uniform3f(um_.ambient, light.ambient.x, light.ambient.y, light.ambient.z);
+  gl::Uniform3f(um_.groundColour, light.ground.x, light.ground.y, light.ground.z);
+  gl::Uniform3f(um_.eye, eye.x, eye.y, eye.z);
+  gl::Uniform3f(um_.fogColour, light.skyHorizon.x, light.skyHorizon.y, light.skyHorizon.z);
+  gl::Uniform2f(um_.fog, light.fogStart, light.fogEnd);
+  bool shadows = light.shadows && shadowFbo_;
+  gl::Uniform1f(um_.shadowOn, shadows ? 1.f : 0.f);
+  gl::ActiveTexture(GL_TEXTURE1);
+  gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+  gl::Uniform1i(um_.shadow, 1);
+  gl::ActiveTexture(GL_TEXTURE2);
+  gl::BindTexture(GL_TEXTURE_2D, dirtTex_);
+  gl::Uniform1i(um_.dirt, 2);
+  gl::ActiveTexture(GL_TEXTURE0);
+  const eng::render::Material* current = nullptr;
+  for (const MeshBatch& b : batches) {
+    if (b.models.empty() || b.mesh < 0 || b.mesh >= int(meshes_.size()) || !b.material) continue;
+    const Mesh& m = meshes_[b.mesh];
+    if (!m.vao) continue;
+    if (b.material != current) {
+      current = b.material;
+      float pal[eng::render::kPaletteSize * 4];
+      for (size_t i = 0; i < eng::render::kPaletteSize; ++i) {
+        const auto& p = b.material->palette[i];
+        pal[i * 4] = p.colour.x;
+        pal[i * 4 + 1] = p.colour.y;
+        pal[i * 4 + 2] = p.colour.z;
+        pal[i * 4 + 3] = p.glow;
+      }
+      gl::Uniform4fv(um_.palette, eng::render::kPaletteSize, pal);
+      gl::Uniform3f(um_.stripe, b.material->stripe.x, b.material->stripe.y, b.material->stripe.z);
+      gl::Uniform1f(um_.burnt, b.material->burnt);
+    }
+    uploadInstances(b.models);
+    gl::BindVertexArray(m.vao);
+    gl::DrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<int>(b.models.size()));
+    countDraw(static_cast<long long>(m.count / 3) * static_cast<long long>(b.models.size()));
+  }
+  gl::BindVertexArray(0);
+}
+
+void Renderer::drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::mat4& viewProj) {
+  if (blobs.empty()) return;
+  std::vector<float> v;
+  for (const auto& b : blobs) {
+    float x = b.x, y = b.y + 0.03f, z = b.z, r = b.w;
+    float q[6][5] = {{x - r, y, z - r, -1, -1}, {x + r, y, z - r, 1, -1}, {x + r, y, z + r, 1, 1},
+                     {x - r, y, z - r, -1, -1}, {x + r, y, z + r, 1, 1},  {x - r, y, z + r, -1, 1}};
+    for (auto& p : q) v.insert(v.end(), p, p + 5);
+  }
+  gl::Enable(GL_BLEND);
+  gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl::DepthMask(GL_FALSE);
+  gl::UseProgram(progBlob_);
+  gl::UniformMatrix4fv(ub_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl::BindVertexArray(blobVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, blobVbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<int>(v.size() / 5));
+  countDraw(static_cast<long long>(blobs.size()) * 2);
+  gl::BindVertexArray(0);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+}
+
+void Renderer::setViewportRect(float x, float y, float w, float h) {
+  int ix = static_cast<int>(std::floor(x)), iw = std::max(1, static_cast<int>(std::ceil(w)));
+  int ih = std::max(1, static_cast<int>(std::ceil(h)));
+  int iy = height_ - static_cast<int>(std::floor(y)) - ih;
+  gl::Viewport(ix, iy, iw, ih);
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(ix, iy, iw, ih);
+}
+
+void Renderer::resetViewport() {
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::Viewport(0, 0, width_, height_);
 }
 
 void Renderer::beginFrame(int width, int height, const eng::Vec4& clear) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
+  stats_ = FrameStats{};
+  for (auto it = recipeMeshes_.begin(); it != recipeMeshes_.end();) {
+    if (it->second.recipe.expired()) {
+      destroyMesh(it->second.mesh);
+      it = recipeMeshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   gl::Viewport(0, 0, width_, height_);
   gl::DepthMask(GL_TRUE);
   gl::ClearColor(clear.x, clear.y, clear.z, 1.f);
@@ -267,6 +806,7 @@ void Renderer::drawMesh(unsigned vao, int count, const glm::mat4& model, const e
   gl::Uniform1f(u3_.unlit, unlit ? 1.f : 0.f);
   gl::BindVertexArray(vao);
   gl::DrawArrays(GL_TRIANGLES, 0, count);
+  countDraw(count / 3);
 }
 
 void Renderer::box(const glm::mat4& model, const eng::Vec4& colour, float checker, bool unlit) {
@@ -347,6 +887,7 @@ void Renderer::flush2D() {
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex2D)), batch_.data(),
                    GL_STREAM_DRAW);
     gl::DrawArrays(GL_TRIANGLES, 0, static_cast<int>(batch_.size()));
+    countDraw(static_cast<long long>(batch_.size() / 3));
   }
   batch_.clear();
   batchTexture_ = 0;

@@ -5,6 +5,8 @@
 
 #include "client/renderer.h"
 #include "client/text.h"
+#include "client/world_view.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui.h"
 
 namespace client {
@@ -103,6 +105,14 @@ void drawTree(Renderer& r, TextRenderer& tr, const ui::Canvas& canvas, eng::Game
   if (!root && o->getComponent<ui::Canvas>()) return;  // a nested canvas draws on its own turn
   if (auto* rect = o->getComponent<ui::RectElement>()) {
     Frame f{screenCorners(canvas, *rect, screen)};
+    if (o->getComponent<eng::render::ModelView>()) {
+      // A 3D model inside the UI: what was batched so far goes first, the model over it.
+      r.end2D();
+      Vec2 lo = glm::min(glm::min(f.c[0], f.c[1]), glm::min(f.c[2], f.c[3]));
+      Vec2 hi = glm::max(glm::max(f.c[0], f.c[1]), glm::max(f.c[2], f.c[3]));
+      drawModelView(o->engine(), r, *o, lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+      r.begin2D();
+    }
     for (auto& c : o->components()) {
       if (auto* img = dynamic_cast<ui::Image*>(c.get())) {
         drawImage(r, *img, f);

@@ -1,17 +1,16 @@
 #include "client/world_view.h"
 
 #include <algorithm>
-#include <cctype>
-#include <map>
-#include <optional>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "client/particles_view.h"
 #include "client/renderer.h"
 #include "engine/camera/camera.h"
-#include "engine/fx/particles.h"
+#include "engine/core/pose.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle.h"
 
@@ -19,18 +18,10 @@ namespace client {
 
 using eng::Vec3;
 using eng::Vec4;
+namespace render = eng::render;
 
 namespace {
 
-const Vec4 kPlayerColour{1.f, 0.58f, 0.08f, 1.f};
-const Vec4 kOpponentColours[] = {
-    {0.85f, 0.18f, 0.16f, 1.f}, {0.18f, 0.38f, 0.9f, 1.f},  {0.22f, 0.68f, 0.28f, 1.f},
-    {0.6f, 0.28f, 0.78f, 1.f},  {0.1f, 0.65f, 0.7f, 1.f},   {0.9f, 0.4f, 0.6f, 1.f},
-};
-const Vec4 kStaticColour{0.56f, 0.56f, 0.58f, 1.f};
-const Vec4 kLooseColour{0.62f, 0.45f, 0.28f, 1.f};
-const Vec4 kGroundColour{0.36f, 0.42f, 0.3f, 1.f};
-const Vec4 kWheelColour{0.13f, 0.13f, 0.14f, 1.f};
 const Vec4 kFlameColour{1.f, 0.45f, 0.08f, 1.f};
 const Vec4 kFlameCore{1.f, 0.88f, 0.35f, 1.f};
 const Vec4 kBarBack{0.08f, 0.08f, 0.08f, 0.8f};
@@ -43,25 +34,6 @@ bool isPlayerObject(const eng::GameObject* o) {
   return false;
 }
 
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// A colour named in the truck's name ("RedTruck") wins over the palette.
-std::optional<Vec4> namedColour(const std::string& name) {
-  static const std::pair<const char*, Vec4> names[] = {
-      {"red", {0.85f, 0.16f, 0.14f, 1.f}},   {"blue", {0.18f, 0.38f, 0.9f, 1.f}},
-      {"green", {0.22f, 0.68f, 0.28f, 1.f}}, {"yellow", {0.95f, 0.85f, 0.15f, 1.f}},
-      {"black", {0.2f, 0.2f, 0.22f, 1.f}},   {"white", {0.92f, 0.92f, 0.92f, 1.f}},
-      {"purple", {0.6f, 0.28f, 0.78f, 1.f}}, {"pink", {0.95f, 0.45f, 0.65f, 1.f}},
-  };
-  std::string l = lower(name);
-  for (auto& [n, c] : names)
-    if (l.find(n) != std::string::npos) return c;
-  return std::nullopt;
-}
-
 glm::mat4 poseMatrix(const Vec3& p, const eng::Quat& q) { return glm::translate(glm::mat4(1.f), p) * glm::mat4_cast(q); }
 
 // A flat rectangle of the element (u0..u1 across its width), a hair thick so
@@ -71,22 +43,21 @@ glm::mat4 rectModel(const eng::ui::RectElement& rect, float u0, float u1, float 
   eng::ui::Rect rr = rect.rect();
   Vec3 centre(rr.min.x + rr.size.x * (u0 + u1) * 0.5f, rr.min.y + rr.size.y * 0.5f, 0.f);
   Vec3 size(std::max(1e-4f, rr.size.x * (u1 - u0)), rr.size.y, 0.02f + lift);
-  return glm::translate(glm::mat4(1.f), o.position()) * glm::mat4_cast(o.rotation()) *
-         glm::scale(glm::mat4(1.f), o.lossyScale()) * glm::translate(glm::mat4(1.f), centre) *
-         glm::scale(glm::mat4(1.f), size);
+  return eng::blendedMatrix(o) * glm::translate(glm::mat4(1.f), centre) * glm::scale(glm::mat4(1.f), size);
 }
 
 // UI elements that hang in the world rather than under a canvas (health bars
 // over the trucks): images as flat rectangles, and a slider with no image of
 // its own as a bar that empties from the right.
-void drawWorldUi(eng::Engine& e, Renderer& r) {
-  bool blending = false;
+void drawWorldUi(eng::Engine& e, Renderer& r, const View& v) {
+  bool begun = false;
   for (auto* rect : e.findObjectsOfType<eng::ui::RectElement>()) {
     const eng::GameObject* o = rect->gameObject();
     if (eng::ui::canvasOf(o)) continue;
-    if (!blending) {
+    if (!begun) {
+      r.begin3D(v.view, v.projection, v.eye, v.clear);
       r.setBlend3D(true);
-      blending = true;
+      begun = true;
     }
     if (auto* img = o->getComponent<eng::ui::Image>()) {
       Vec4 c(Vec3(img->color()), img->effectiveAlpha());
@@ -99,6 +70,87 @@ void drawWorldUi(eng::Engine& e, Renderer& r) {
       if (t > 0.f) r.box(rectModel(*rect, 0.f, t, 0.01f), glm::mix(kBarLow, kBarHigh, t), 0.f, true);
     }
   }
+  if (begun) r.end3D();
+}
+
+void drawFlames(eng::Engine& e, Renderer& r, const View& v) {
+  bool begun = false;
+  for (auto* th : e.findObjectsOfType<eng::Thruster>()) {
+    float k = th->flameIntensity();
+    if (k < 0.01f) continue;
+    if (!begun) {
+      r.begin3D(v.view, v.projection, v.eye, v.clear);
+      begun = true;
+    }
+    const eng::GameObject& o = th->object();
+    auto* body = o.getComponentInParent<eng::RigidBody>();
+    const eng::GameObject& bodyObj = body ? body->object() : o;
+    eng::Pose at = eng::blendedPose(o), bodyAt = eng::blendedPose(bodyObj);
+    Vec3 dir = th->applyAtPosition ? at.rotation * eng::kUp : bodyAt.rotation * eng::kForward;
+    Vec3 start = at.position;
+    // A thruster on the body's own object sits at its centre: the flame leaves from the back.
+    if (&bodyObj == &o && !th->applyAtPosition) start -= dir * 2.3f;
+    float length = 0.3f + 1.3f * k;
+    float width = 0.18f + 0.12f * k;
+    glm::mat4 model = glm::translate(glm::mat4(1.f), start - dir * (length * 0.5f)) *
+                      glm::mat4_cast(eng::lookRotation(dir, std::abs(dir.y) > 0.9f ? eng::kForward : eng::kUp)) *
+                      glm::scale(glm::mat4(1.f), Vec3(width, width, length));
+    // Hotter, yellower, the harder it burns.
+    r.box(model, glm::mix(kFlameColour, kFlameCore, k), 0.f, true);
+  }
+  if (begun) r.end3D();
+}
+
+// Groups renderers by mesh and material, so that copies of one part (a
+// truck's four wheels) cost one draw.
+struct Batcher {
+  Renderer& r;
+  std::vector<MeshBatch> batches;
+  std::vector<Vec4> blobs;
+  void add(const render::MeshRenderer& mr, const glm::mat4& model) {
+    if (!mr.recipe) return;
+    int mesh = r.meshFor(mr.recipe);
+    if (mesh < 0) return;
+    for (auto& b : batches)
+      if (b.mesh == mesh && b.castShadows == mr.castShadows && *b.material == mr.material) {
+        b.models.push_back(model);
+        return;
+      }
+    batches.push_back(MeshBatch{mesh, &mr.material, {model}, mr.castShadows});
+  }
+};
+
+// An orthographic box from the sun round `centre`, `radius` across.
+glm::mat4 sunViewProj(const Vec3& sunDir, const Vec3& centre, float radius) {
+  Vec3 d = glm::normalize(sunDir);
+  Vec3 up = std::abs(d.y) > 0.95f ? eng::kForward : eng::kUp;
+  glm::mat4 view = glm::lookAt(centre - d * (radius * 3.f), centre, up);
+  return glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 6.f) * view;
+}
+
+// Where the camera looks on the ground, no further than `reach` from the eye.
+Vec3 groundFocus(const View& v, float reach) {
+  glm::mat4 inv = glm::inverse(v.view);
+  // The view mirrors z, so the camera's forward is +z of the inverse.
+  Vec3 fwd = glm::normalize(Vec3(inv * glm::vec4(0.f, 0.f, 1.f, 0.f)));
+  float t = reach;
+  if (fwd.y < -1e-3f) t = std::min(reach, -v.eye.y / fwd.y);
+  Vec3 p = v.eye + fwd * t;
+  p.y = 0.f;
+  return p;
+}
+
+void drawBatches(Renderer& r, Batcher& b, const glm::mat4& view, const glm::mat4& projection, const Vec3& eye,
+                 Lighting light, const Vec3& shadowCentre, float shadowRadius, bool sky) {
+  if (r.shadowMapsAvailable()) {
+    light.shadowViewProj = sunViewProj(light.sunDirection, shadowCentre, shadowRadius);
+    r.renderShadowMap(b.batches, light.shadowViewProj);
+    light.shadows = true;
+  }
+  if (sky) r.drawSky(view, projection, light);
+  glm::mat4 vp = projection * view;
+  r.drawMeshes(b.batches, vp, eye, light);
+  if (!r.shadowMapsAvailable()) r.drawBlobShadows(b.blobs, vp);
 }
 
 }  // namespace
@@ -130,8 +182,9 @@ View worldView(eng::Engine& e, float aspect) {
   Vec3 target(0.f);
   float heading = 0.f;
   if (auto* t = playerTruck(e)) {
-    target = t->object().position();
-    heading = t->object().heading();
+    eng::Pose p = eng::blendedPose(t->object());
+    target = p.position;
+    heading = eng::headingOf(p.rotation);
   }
   Vec3 back = eng::headingToQuat(heading) * eng::kForward;
   v.eye = target - back * 14.f + Vec3(0.f, 7.f, 0.f);
@@ -140,83 +193,80 @@ View worldView(eng::Engine& e, float aspect) {
   return v;
 }
 
-Vec4 colliderColour(const eng::BoxCollider& c, int truckIndex, bool player) {
-  const eng::GameObject* o = c.gameObject();
-  if (auto* tint = o->getComponentInParent<eng::fx::BodyTint>()) return tint->colour;
-  Vec4 base;
-  if (auto* truck = o->getComponentInParent<eng::TruckController>()) {
-    if (player) {
-      base = kPlayerColour;
-    } else if (auto named = namedColour(truck->object().name())) {
-      base = *named;
-    } else {
-      base = kOpponentColours[static_cast<size_t>(std::max(0, truckIndex)) % std::size(kOpponentColours)];
-    }
-    // The front reads lighter and the back darker, so a truck's heading shows.
-    std::string part = lower(o->name());
-    float k = part == "front" ? 1.2f : part == "back" ? 0.78f : 1.f;
-    return Vec4(glm::min(Vec3(base) * k, Vec3(1.f)), 1.f);
+Lighting sceneLighting(eng::Engine& e) {
+  Lighting l;
+  for (auto* light : e.findObjectsOfType<render::Light>()) {
+    if (light->kind != render::LightKind::Sun) continue;
+    l.sunDirection = light->direction();
+    l.sunColour = light->colour * light->intensity;
+    break;
   }
-  if (o->getComponentInParent<eng::RigidBody>()) return kLooseColour;
-  return kStaticColour;
+  if (auto* env = e.findObjectOfType<render::Environment>()) {
+    l.skyTop = env->skyTop;
+    l.skyHorizon = env->skyHorizon;
+    l.ground = env->ground;
+    l.ambient = env->ambient;
+    l.fogStart = env->fogStart;
+    l.fogEnd = env->fogEnd;
+  }
+  return l;
 }
 
 void drawWorld(eng::Engine& e, Renderer& r, const View& v) {
-  r.begin3D(v.view, v.projection, v.eye, v.clear);
-
-  // Ground plane just under y = 0, so a floor collider at 0 covers it.
-  r.box(glm::translate(glm::mat4(1.f), Vec3(0.f, -0.16f, 0.f)) * glm::scale(glm::mat4(1.f), Vec3(4000.f, 0.3f, 4000.f)),
-        kGroundColour, 0.08f);
-
-  // Trucks in hierarchy order; opponents take the palette in that order.
-  auto trucks = e.findObjectsOfType<eng::TruckController>();
-  eng::TruckController* player = playerTruck(e);
-  std::map<const eng::TruckController*, int> index;
-  int next = 0;
-  for (auto* t : trucks)
-    if (t != player) index[t] = next++;
-
-  for (auto* c : e.findObjectsOfType<eng::BoxCollider>()) {
-    const eng::GameObject& o = c->object();
-    glm::mat4 model = poseMatrix(o.position(), o.rotation()) * glm::scale(glm::mat4(1.f), o.lossyScale()) *
-                      glm::translate(glm::mat4(1.f), c->centre()) * glm::scale(glm::mat4(1.f), c->size());
-    auto* truck = o.getComponentInParent<eng::TruckController>();
-    int ti = truck && index.count(truck) ? index[truck] : 0;
-    bool isStatic = !o.getComponentInParent<eng::RigidBody>();
-    r.box(model, colliderColour(*c, ti, truck && truck == player), isStatic ? 0.1f : 0.f);
-  }
-
-  for (auto* t : trucks) {
-    float radius = t->wheelRadius;
-    for (int i = 0; i < t->wheelCount(); ++i) {
-      glm::mat4 model = poseMatrix(t->wheelPosition(i), t->wheelRotation(i)) *
-                        glm::scale(glm::mat4(1.f), Vec3(radius * 0.7f, radius, radius));
-      r.wheel(model, kWheelColour);
+  Batcher b{r, {}, {}};
+  for (auto* mr : e.findObjectsOfType<render::MeshRenderer>()) {
+    const eng::GameObject* o = mr->gameObject();
+    if (eng::ui::canvasOf(o)) continue;  // a model shown inside the UI draws with its view
+    glm::mat4 model = eng::blendedMatrix(*o);
+    b.add(*mr, model);
+    if (mr->blobShadow > 0.f) {
+      Vec3 p(model[3]);
+      b.blobs.push_back(Vec4(p.x, 0.f, p.z, mr->blobShadow));
     }
   }
-
-  for (auto* th : e.findObjectsOfType<eng::Thruster>()) {
-    float k = th->flameIntensity();
-    if (k < 0.01f) continue;
-    const eng::GameObject& o = th->object();
-    auto* body = o.getComponentInParent<eng::RigidBody>();
-    const eng::GameObject& bodyObj = body ? body->object() : o;
-    Vec3 dir = th->applyAtPosition ? o.up() : bodyObj.forward();
-    Vec3 start = o.position();
-    // A thruster on the body's own object sits at its centre: the flame leaves from the back.
-    if (&bodyObj == &o && !th->applyAtPosition) start -= dir * 2.3f;
-    float length = 0.3f + 1.3f * k;
-    float width = 0.18f + 0.12f * k;
-    glm::mat4 model = glm::translate(glm::mat4(1.f), start - dir * (length * 0.5f)) *
-                      glm::mat4_cast(eng::lookRotation(dir, std::abs(dir.y) > 0.9f ? eng::kForward : eng::kUp)) *
-                      glm::scale(glm::mat4(1.f), Vec3(width, width, length));
-    // Hotter, yellower, the harder it burns.
-    r.box(model, glm::mix(kFlameColour, kFlameCore, k), 0.f, true);
-  }
-
+  Lighting light = sceneLighting(e);
+  drawBatches(r, b, v.view, v.projection, v.eye, light, groundFocus(v, 45.f), 55.f, true);
+  drawFlames(e, r, v);
+  // The effects pass: particles over the world (depth-tested against it), under the UI.
+  r.begin3D(v.view, v.projection, v.eye, v.clear);
   drawParticles(e, r, v);
-  drawWorldUi(e, r);
   r.end3D();
+  drawWorldUi(e, r, v);
+}
+
+void drawModelView(eng::Engine& e, Renderer& r, eng::GameObject& root, float x, float y, float w, float h) {
+  auto* mv = root.getComponent<render::ModelView>();
+  if (!mv || w < 2.f || h < 2.f) return;
+  Batcher b{r, {}, {}};
+  // Each renderer relative to the view's own object, through the local transforms alone,
+  // so the canvas's scale and place do not matter.
+  for (auto* mr : root.getComponentsInChildren<render::MeshRenderer>()) {
+    glm::mat4 m(1.f);
+    for (const eng::GameObject* o = mr->gameObject(); o && o != &root; o = o->parent())
+      m = glm::translate(glm::mat4(1.f), o->localPosition()) * glm::mat4_cast(o->localRotation()) *
+          glm::scale(glm::mat4(1.f), o->localScale()) * m;
+    b.add(*mr, m);
+    if (mr->blobShadow > 0.f) b.blobs.push_back(Vec4(m[3].x, 0.f, m[3].z, mr->blobShadow));
+  }
+  eng::Quat look = eng::eulerToQuat({mv->pitch, mv->heading, 0.f});
+  Vec3 eye = mv->target - look * eng::kForward * mv->distance;
+  glm::mat4 view = viewFromPose(eye, look);
+  glm::mat4 proj = glm::perspective(glm::radians(mv->fieldOfView), w / h, 0.1f, 200.f);
+  r.setViewportRect(x, y, w, h);
+  r.clearDepth();
+  Lighting light = sceneLighting(e);
+  light.fogStart = 1000.f;
+  light.fogEnd = 2000.f;
+  // The shadow pass resets the viewport; the rectangle is set again before the model draws.
+  if (r.shadowMapsAvailable()) {
+    light.shadowViewProj = sunViewProj(light.sunDirection, mv->target, 6.f);
+    r.renderShadowMap(b.batches, light.shadowViewProj);
+    light.shadows = true;
+    r.setViewportRect(x, y, w, h);
+  }
+  r.drawMeshes(b.batches, proj * view, eye, light);
+  if (!r.shadowMapsAvailable()) r.drawBlobShadows(b.blobs, proj * view);
+  r.resetViewport();
 }
 
 }  // namespace client

@@ -1,8 +1,10 @@
 #pragma once
-// The 3D world as the client draws it: every active BoxCollider as a lit box
-// (static geometry grey, trucks coloured, the player's truck orange), the
-// trucks' wheels, thruster flames and a ground plane, seen through the main
-// camera (or a default view when the scene has none).
+// The 3D world as the client draws it: what the scene's render data says
+// (MeshRenderers at their blended poses, in batches; the sun and its shadow;
+// the sky and fog of the scene's Environment), thruster flames, the effects
+// pass and UI elements hanging in the world, seen through the main camera (or
+// a default view when the scene has none). Nothing is guessed from colliders,
+// tags, names or order.
 #include "engine/core/engine.h"
 
 namespace eng {
@@ -32,12 +34,17 @@ View worldView(eng::Engine& e, float aspect);
 
 void drawWorld(eng::Engine& e, Renderer& r, const View& v);
 
+// The scene's sun and sky as the renderer takes them (defaults when it has none).
+struct Lighting;
+Lighting sceneLighting(eng::Engine& e);
+
+// The MeshRenderers under `root` (its descendants, `root` included) drawn as a
+// little scene inside a window rectangle, seen by the ModelView on `root`.
+void drawModelView(eng::Engine& e, Renderer& r, eng::GameObject& root, float x, float y, float w, float h);
+
 // The truck the player drives: the first one tagged "Player" (on its object or
 // above), else the first without a computer driver; null when none.
 eng::TruckController* playerTruck(eng::Engine& e);
 
-// What a box is drawn in: its truck's colour (`truckIndex` picks the opponent
-// colour), brown for other moving bodies, grey for static geometry.
-eng::Vec4 colliderColour(const eng::BoxCollider& c, int truckIndex, bool player);
 
 }  // namespace client

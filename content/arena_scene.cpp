@@ -3,9 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "content/arena_dressing.h"
 #include "content/arena_hud.h"
 #include "content/feedback_builder.h"
 #include "content/scene_builder.h"
+#include "content/truck_model.h"
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -40,6 +42,10 @@ namespace {
 constexpr float kThrusterForce = 5000.f;
 // A wreck clears away this long (game time) after the truck died.
 constexpr float kWreckSeconds = 20.f;
+// How charred a wreck is drawn (0 as new, 1 black).
+constexpr float kWreckBurnt = 0.7f;
+// How far below the wreck's origin its wheels sit (content/feedback_builder.cpp builds the shell).
+constexpr float kWreckWheelDrop = 0.9f;
 
 Quat lookRotation(const Viewpoint& v) {
   Vec3 d = v.lookAt - v.position;
@@ -51,7 +57,8 @@ Quat lookRotation(const Viewpoint& v) {
 
 // A drivable truck from its table row: body, the four side colliders ("Front",
 // "Back", "Left", "Right") and the wheels laid out for the body's size.
-GameObject* truck(eng::Engine& e, const std::string& name, const std::string& tag, const TruckBuild& b) {
+GameObject* truck(eng::Engine& e, const std::string& name, const std::string& tag, const TruckArt& art) {
+  const TruckBuild& b = art.build;
   eng::TruckLayout layout;
   layout.mass = b.mass;
   layout.bodySize = b.bodySize;
@@ -67,6 +74,7 @@ GameObject* truck(eng::Engine& e, const std::string& name, const std::string& ta
   tc->halfTrack = b.bodySize.x * 0.5f + 0.15f;
   tc->frontAxle = b.bodySize.z * 0.5f - 0.5f;
   tc->rearAxle = -tc->frontAxle;
+  dressTruck(e, top, art);
   return top;
 }
 
@@ -108,8 +116,9 @@ eng::GameObject* buildArenaGround(eng::Engine& e, const ArenaTables& t) {
 }
 
 eng::Template playerTruckTemplate(const PlayerTruckRow& row) {
-  return eng::Template("PlayerTruck", [row](eng::Engine& e) {
-    GameObject* top = truck(e, "PlayerTruck", "Player", row.build);
+  TruckArt art = truckArt(row.look, row.build, row.name);
+  return eng::Template("PlayerTruck", [row, art](eng::Engine& e) {
+    GameObject* top = truck(e, "PlayerTruck", "Player", art);
     auto* cm = top->addComponent<gameplay::CollisionManager>();
     cm->collisionRate = row.collisionRate;
     cm->CarLvl = row.CarLvl;
@@ -123,16 +132,31 @@ eng::Template playerTruckTemplate(const PlayerTruckRow& row) {
   });
 }
 
-eng::Template wreckTemplate(const OpponentTruckRow& row, int index) {
+namespace {
+
+// The wreck of a truck drawn with that truck's own art.
+eng::Template wreckOf(const OpponentTruckRow& row, int index, const TruckArt& art) {
   std::string name = "Enemy" + std::to_string(index) + " Wreck";
-  return eng::Template(name, [row, name](eng::Engine& e) { return buildWreck(e, name, row.build, kWreckSeconds); });
+  return eng::Template(name, [row, name, art](eng::Engine& e) {
+    GameObject* wreck = buildWreck(e, name, row.build, kWreckSeconds);
+    // The truck it was, scorched: its own model on the shell, wheels where the shell's are.
+    truckModel(e, wreck, art, kWreckBurnt)->setLocalPosition({0.f, -kWreckWheelDrop - restWheelPosition(row.build, 0).y, 0.f});
+    return wreck;
+  });
+}
+
+}  // namespace
+
+eng::Template wreckTemplate(const OpponentTruckRow& row, int index) {
+  return wreckOf(row, index, truckArt(row.look, row.build, row.name));
 }
 
 eng::Template opponentTruckTemplate(const OpponentTruckRow& row, int index) {
   std::string name = "Enemy" + std::to_string(index);
-  eng::Template wreck = wreckTemplate(row, index);
-  return eng::Template(name, [row, name, wreck](eng::Engine& e) {
-    GameObject* top = truck(e, name, "Enemy", row.build);
+  TruckArt art = truckArt(row.look, row.build, row.name);
+  eng::Template wreck = wreckOf(row, index, art);
+  return eng::Template(name, [row, name, wreck, art](eng::Engine& e) {
+    GameObject* top = truck(e, name, "Enemy", art);
     auto* driver = top->addComponent<eng::AIDriver>();
     driver->targetTag = "Player";  // hunts the player's truck
     driver->huntThrottle = row.driver.huntThrottle;
@@ -236,7 +260,7 @@ void buildTrucksAndMissions(gameplay::GamePlayController* gc, const ArenaContent
 
 void buildArenaSceneFrom(eng::Engine& e, const ArenaContent& c) {
   const ArenaTables& t = c.arena;
-  buildArenaGround(e, t);
+  dressArena(e, buildArenaGround(e, t), t);
 
   GameObject* ctlObj = e.createObject("GamePlayController");
   auto* gc = ctlObj->addComponent<gameplay::GamePlayController>();

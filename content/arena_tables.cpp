@@ -112,6 +112,8 @@ class Field {
     if (!(v.x > 0 && v.y > 0 && v.z > 0)) fail("expected three numbers above 0");
     return v;
   }
+  bool isBool() const { return j_.is_boolean(); }
+  bool boolean() const { return j_.get<bool>(); }
   void object() const {
     if (!j_.is_object()) fail(std::string("expected an object, found ") + kindOf(j_));
   }
@@ -160,6 +162,42 @@ TruckBuild truckBuild(Field f) {
   b.wheelRadius = f["wheelRadius"].number(0.05f, 5.f);
   f.end();
   return b;
+}
+
+// How a truck looks (docs/art.md); a row without one keeps the plain default look.
+TruckLook truckLook(Field f) {
+  TruckLook k;
+  auto word = [&](const char* key, bool (*known)(const std::string&)) {
+    Field w = f[key];
+    std::string s = w.text();
+    if (!known(s)) w.fail("unknown word \"" + s + "\"");
+    return s;
+  };
+  auto flag = [&](const char* key) {
+    Field w = f[key];
+    if (!w.isBool()) w.fail("expected true or false");
+    return w.boolean();
+  };
+  auto colour = [&](const char* key) {
+    Field w = f[key];
+    eng::Vec3 c;
+    if (!parseHexColour(w.text(), c)) w.fail("expected a colour as \"#rrggbb\"");
+    return c;
+  };
+  k.body = word("body", knownBody);
+  k.cab = word("cab", knownCab);
+  k.bullBar = word("bullBar", knownBullBar);
+  k.rollCage = flag("rollCage");
+  k.stacks = flag("stacks");
+  k.stripes = word("stripes", knownStripes);
+  k.tread = word("tread", knownTread);
+  k.tyreWidth = f["tyreWidth"].number(0.2f, 3.f);
+  k.colour = colour("colour");
+  k.accent = colour("accent");
+  k.trim = colour("trim");
+  k.rim = colour("rim");
+  f.end();
+  return k;
 }
 
 }  // namespace
@@ -258,6 +296,7 @@ TruckTables parseTruckTables(const std::string& text, const std::string& name) {
   TruckTables t;
   for (auto f : top["player"].array(progress::kVehicleCount)) {
     PlayerTruckRow r;
+    if (f.has("look")) r.look = truckLook(f["look"]);
     r.name = f["name"].nonEmptyText();
     r.collisionRate = f["collisionRate"].number(0.f, 1000.f);
     r.CarLvl = f["CarLvl"].integer(1, 100);
@@ -268,6 +307,7 @@ TruckTables parseTruckTables(const std::string& text, const std::string& name) {
   }
   for (auto f : top["opponents"].array(gameplay::kOpponentTemplates)) {
     OpponentTruckRow r;
+    if (f.has("look")) r.look = truckLook(f["look"]);
     r.name = f["name"].nonEmptyText();
     r.CarLvl = f["CarLvl"].integer(1, 100);
     r.Health = f["Health"].number(1.f, 1e6f);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/menu_data.h"  // ContentError, contentDataDir()
+#include "content/truck_look.h"
 #include "engine/core/math.h"
 #include "gameplay/mission_lineups.h"
 
@@ -74,6 +75,7 @@ struct TruckBuild {
 
 struct PlayerTruckRow {
   std::string name;
+  TruckLook look;
   float collisionRate = 1.f;
   int CarLvl = 1;
   float Health = 100.f;
@@ -91,6 +93,7 @@ struct OpponentDriver {
 
 struct OpponentTruckRow {
   std::string name;
+  TruckLook look;
   int CarLvl = 1;
   float Health = 100.f;
   TruckBuild build;

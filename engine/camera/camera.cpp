@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/pose.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 
@@ -70,8 +71,10 @@ void TrailingCamera::place(float headingBlend, float heightBlend, float reachBle
   GameObject* t = target.get();
   if (!t) return;
   GameObject& me = object();
-  Vec3 tp = t->position();
-  float wantedHeading = t->heading();
+  // The target as this frame shows it (blended between physics steps), so the camera never stutters.
+  Pose shown = blendedPose(*t);
+  Vec3 tp = shown.position;
+  float wantedHeading = headingOf(shown.rotation);
   float wantedHeight = tp.y + height;
   float curHeading = me.heading();
   // The height eases from where it was before any pull-in, which moves the camera along its line of sight.
@@ -158,7 +161,7 @@ void TrailingCamera::publish(Publisher& p) {
 void PositionFollow::lateUpdate() {
   GameObject* t = target.get();
   if (!t) return;
-  object().setPosition(t->position() + offset);
+  object().setPosition(blendedPose(*t).position + offset);
 }
 
 void PositionFollow::publish(Publisher& p) {

@@ -282,11 +282,16 @@ void WorldImpl::syncToBodies(float) {
 void WorldImpl::syncFromBodies() {
   for (auto& bp : bodies) {
     BodyEntry& e = *bp;
-    if (!e.inWorld || e.rb->kinematic_ || !e.body->isActive()) continue;
-    btTransform t = e.body->getWorldTransform() * e.com.inverse();
+    if (!e.inWorld || e.rb->kinematic_) continue;
     GameObject* o = e.rb->gameObject();
-    o->setPositionAndRotation(toVec(t.getOrigin()), glm::normalize(toQuat(t.getRotation())));
-    e.version = o->transformVersion();
+    uint64_t before = o->transformVersion();
+    Pose was{o->position(), o->rotation()};
+    if (e.body->isActive()) {
+      btTransform t = e.body->getWorldTransform() * e.com.inverse();
+      o->setPositionAndRotation(toVec(t.getOrigin()), glm::normalize(toQuat(t.getRotation())));
+      e.version = o->transformVersion();
+    }
+    e.rb->recordStep(before, was);  // the frame blends the last two steps
   }
 }
 

@@ -173,4 +173,21 @@ void RigidBody::onDeactivated() {
 
 void RigidBody::onRemoved() { onDeactivated(); }
 
+bool RigidBody::blendedPose(float alpha, Pose& out) const {
+  const GameObject* o = gameObject();
+  if (!hasSteps_ || !o || o->transformVersion() != stepVersion_) return false;
+  out.position = glm::mix(previousStep_.position, lastStep_.position, alpha);
+  out.rotation = glm::normalize(glm::slerp(previousStep_.rotation, lastStep_.rotation, alpha));
+  return true;
+}
+
+void RigidBody::recordStep(uint64_t versionBefore, const Pose& before) {
+  GameObject* o = gameObject();
+  // A body that code placed since the last step starts again from where it was put.
+  previousStep_ = hasSteps_ && stepVersion_ == versionBefore ? lastStep_ : before;
+  lastStep_ = Pose{o->position(), o->rotation()};
+  stepVersion_ = o->transformVersion();
+  hasSteps_ = true;
+}
+
 }  // namespace eng

@@ -5,6 +5,7 @@
 // are kept and applied when it is built.
 #include "engine/core/body.h"
 #include "engine/core/object.h"
+#include "engine/core/pose.h"
 
 namespace eng {
 
@@ -15,7 +16,7 @@ struct BodyEntry;
 struct WorldImpl;
 }
 
-class RigidBody : public Component, public BodyControl {
+class RigidBody : public Component, public BodyControl, public PoseHistory {
  public:
   RigidBody();
   ~RigidBody() override;
@@ -58,6 +59,12 @@ class RigidBody : public Component, public BodyControl {
   Vec3 position() const;
   Quat rotation() const;
 
+  // PoseHistory: the last two step poses, blended.
+  bool blendedPose(float alpha, Pose& out) const override;
+  // After each step: the pose the step left, and the one the object had before
+  // it (`versionBefore` tells whether code moved the object since the last step).
+  void recordStep(uint64_t versionBefore, const Pose& before);
+
   // True while the body is in the world.
   bool built() const { return entry_ != nullptr; }
 
@@ -85,6 +92,9 @@ class RigidBody : public Component, public BodyControl {
   Vec3 pendingLinear_{0.f};
   Vec3 pendingAngular_{0.f};
   bool registered_ = false;
+  Pose previousStep_, lastStep_;
+  uint64_t stepVersion_ = ~0ull;
+  bool hasSteps_ = false;
   physics_detail::BodyEntry* entry_ = nullptr;
 };
 

@@ -1,8 +1,13 @@
-// The 3D world in a real window: boxes seen through the scene's camera, the
-// map-like handedness, and the trucks' colours.
+// The 3D world in a real window: what the scene's render data says, seen
+// through the scene's camera, with the map-like handedness, the trucks' own
+// looks and the sun's shadow.
+#include "client/renderer.h"
 #include "client/world_view.h"
+#include "content/arena_scene.h"
+#include "content/arena_tables.h"
 #include "engine/camera/camera.h"
 #include "engine/physics/physics.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle.h"
 #include "tests/client/client_fixture.h"
@@ -12,16 +17,26 @@ namespace {
 using client_test::kHeight;
 using client_test::kWidth;
 using eng::Vec3;
+namespace render = eng::render;
 
 using WorldDraw = client_test::WindowFixture;
 
-bool sky(glm::ivec4 c) { return c.z - c.x > 40; }                 // the clear colour is blue
-bool grey(glm::ivec4 c) { return std::abs(c.x - c.z) < 12 && c.x > 40; }
+bool grey(glm::ivec4 c) { return std::abs(c.x - c.z) < 14 && c.x > 60; }
+int brightness(glm::ivec4 c) { return c.x + c.y + c.z; }
 
-eng::GameObject* staticBox(eng::Engine& e, const char* name, Vec3 at, Vec3 size) {
+std::shared_ptr<const render::MeshRecipe> cube(Vec3 size) {
+  auto r = std::make_shared<render::MeshRecipe>();
+  r->name = "cube";
+  r->add(render::Shape::Box, Vec3(0.f), size, 0);
+  return r;
+}
+
+eng::GameObject* drawnBox(eng::Engine& e, const char* name, Vec3 at, Vec3 size, Vec3 colour) {
   eng::GameObject* o = e.createObject(name);
   o->setPosition(at);
-  o->addComponent<eng::BoxCollider>(size);
+  auto* mr = o->addComponent<render::MeshRenderer>();
+  mr->recipe = cube(size);
+  mr->material.palette[0].colour = colour;
   return o;
 }
 
@@ -33,13 +48,17 @@ glm::ivec2 project(eng::Engine& e, Vec3 world) {
   return glm::ivec2(static_cast<int>((ndc.x + 1.f) * 0.5f * kWidth), static_cast<int>((1.f - ndc.y) * 0.5f * kHeight));
 }
 
-TEST_F(WorldDraw, ABoxBeforeTheCameraShowsInTheCentreAndEastIsRight) {
+TEST_F(WorldDraw, ABoxBeforeTheCameraShowsInTheCentreAndEastIsRightAndAColliderAloneDrawsNothing) {
   eng::Engine& e = f.e();
   eng::GameObject* cam = e.createObject("Camera");
   cam->setPosition({0.f, 2.f, -10.f});  // looking north (+z)
   cam->addComponent<eng::Camera>();
-  staticBox(e, "Ahead", {0.f, 2.f, 0.f}, Vec3(2.f));
-  staticBox(e, "East", {3.5f, 2.f, 0.f}, Vec3(1.f));
+  drawnBox(e, "Ahead", {0.f, 2.f, 0.f}, Vec3(2.f), Vec3(0.6f));
+  drawnBox(e, "East", {3.5f, 2.f, 0.f}, Vec3(1.f), Vec3(0.6f));
+  // A collider with no look of its own is not drawn.
+  eng::GameObject* west = e.createObject("West");
+  west->setPosition({-3.5f, 2.f, 0.f});
+  west->addComponent<eng::BoxCollider>(Vec3(1.f));
   // An element hanging in the world, under no canvas (a health bar's image).
   eng::GameObject* sign = e.createObject("Sign");
   sign->setPosition({0.f, 4.5f, 0.f});
@@ -49,45 +68,69 @@ TEST_F(WorldDraw, ABoxBeforeTheCameraShowsInTheCentreAndEastIsRight) {
 
   client::Pixels p = frame();
   EXPECT_TRUE(grey(p.at(kWidth / 2, kHeight / 2))) << "the box ahead fills the centre";
-  EXPECT_TRUE(sky(p.at(kWidth / 2, 10))) << "sky above it";
+  auto top = p.at(kWidth / 2, 10);
+  EXPECT_GT(top.z, top.x) << "sky above it";
   auto sp = project(e, {0.f, 4.5f, 0.f});
   EXPECT_TRUE(client_test::near(p.at(sp.x, sp.y), 255, 0, 0)) << "the world image above the box";
   // Facing north, east lies to the right, as on a map.
   int dx = static_cast<int>(0.35f / (std::tan(glm::radians(30.f)) * kWidth / kHeight) * kWidth / 2);
   EXPECT_TRUE(grey(p.at(kWidth / 2 + dx, kHeight / 2))) << "the east box on the right";
-  EXPECT_TRUE(sky(p.at(kWidth / 2 - dx, kHeight / 2))) << "nothing on the left";
+  EXPECT_FALSE(grey(p.at(kWidth / 2 - dx, kHeight / 2))) << "the bare collider on the left is not drawn";
 }
 
-TEST_F(WorldDraw, ThePlayersTruckIsOrangeAndAnOpponentIsNot) {
+TEST_F(WorldDraw, TrucksWearTheirLooksAndCastAShadowInOneBatchedFrame) {
   eng::Engine& e = f.e();
-  staticBox(e, "Floor", {0.f, -0.5f, 0.f}, {60.f, 1.f, 60.f});
-  eng::GameObject* player = eng::buildTruck(e, "PlayerTruck");
-  player->setTag("Player");
-  player->setPosition({-3.5f, 1.5f, 0.f});
-  eng::GameObject* enemy = eng::buildTruck(e, "Enemy0");
-  enemy->setTag("Enemy");
-  enemy->addComponent<eng::AIDriver>();
-  enemy->setPosition({3.5f, 1.5f, 0.f});
+  auto tables = content::loadArenaContent();
+  eng::GameObject* floor = drawnBox(e, "Floor", {0.f, -0.5f, 0.f}, {60.f, 1.f, 60.f}, Vec3(0.75f, 0.7f, 0.6f));
+  floor->addComponent<eng::BoxCollider>(Vec3(60.f, 1.f, 60.f));
+  e.createObject("Sun")->addComponent<render::Light>();
+  e.findAny("Sun")->setRotation(eng::eulerToQuat({60.f, 20.f, 0.f}));
+  // Player truck 0 (orange) on the left, rival 4 (teal) on the right.
+  eng::GameObject* player = e.instantiate(content::playerTruckTemplate(tables.trucks.player[0]), {-3.5f, 1.8f, 0.f},
+                                          eng::identityQuat());
+  // (A rival's template wants the arena's radar; its look on a plain truck is what counts here.)
+  content::PlayerTruckRow rivalRow = tables.trucks.player[0];
+  rivalRow.look = tables.trucks.opponents[4].look;
+  rivalRow.build = tables.trucks.opponents[4].build;
+  eng::GameObject* rival = e.instantiate(content::playerTruckTemplate(rivalRow), {3.5f, 1.8f, 0.f}, eng::identityQuat());
   eng::GameObject* cam = e.createObject("Camera");
-  cam->setPosition({0.f, 6.f, -14.f});
-  cam->setRotation(eng::lookRotation(Vec3(0.f, 1.f, 0.f) - cam->position()));
+  cam->setPosition({0.f, 7.f, -13.f});
+  cam->setRotation(eng::lookRotation(Vec3(0.f, 0.5f, 0.f) - cam->position()));
   cam->addComponent<eng::Camera>();
   e.awakePending();
-  for (int i = 0; i < 30; ++i) frame();  // let the trucks settle on their wheels
+  for (int i = 0; i < 40; ++i) frame();  // let the trucks settle on their wheels
 
   client::Pixels p = frame();
-  auto pp = project(e, player->position() + Vec3(0.f, 0.3f, 0.f));
-  auto ep = project(e, enemy->position() + Vec3(0.f, 0.3f, 0.f));
-  auto pc = p.at(pp.x, pp.y), ec = p.at(ep.x, ep.y);
-  EXPECT_TRUE(pc.x > 150 && pc.y > 70 && pc.y < pc.x - 40 && pc.z < 60) << pc.x << " " << pc.y << " " << pc.z;
-  EXPECT_FALSE(ec.x > 150 && ec.y > 70 && ec.y < ec.x - 40 && ec.z < 60) << ec.x << " " << ec.y << " " << ec.z;
-  EXPECT_FALSE(grey(ec)) << "an opponent has a colour of its own";
-  // Wheels are drawn too: a rear wheel, seen from behind, is dark.
-  auto* truck = player->getComponent<eng::TruckController>();
-  ASSERT_EQ(truck->wheelCount(), 4);
-  auto wp = project(e, truck->wheelPosition(2) - Vec3(0.f, truck->wheelRadius * 0.5f, 0.f));
-  auto wc = p.at(wp.x, wp.y);
-  EXPECT_LT(wc.x + wc.y + wc.z, 150) << wc.x << " " << wc.y << " " << wc.z;
+  if (const char* dump = std::getenv("MA_TEST_SHOTS")) client::savePixels(p, std::string(dump) + "/trucks.bmp");
+  auto look = [&](eng::GameObject* t, const content::TruckLook& l, float length) {
+    // The tail, between the stripes and the lamps.
+    auto at = project(e, t->transformPoint(Vec3(0.6f, 0.f, -length * 0.5f - 0.05f)));
+    glm::ivec4 c = p.at(at.x, at.y);
+    glm::vec3 want = l.colour * 255.f;
+    // Lit by the sun or in shade, the hue stays the look's: the strongest channel matches.
+    int strongest = want.x >= want.y && want.x >= want.z ? 0 : want.y >= want.z ? 1 : 2;
+    int got = c.x >= c.y && c.x >= c.z ? 0 : c.y >= c.z ? 1 : 2;
+    return std::make_pair(strongest == got, c);
+  };
+  auto [playerOk, pc] = look(player, tables.trucks.player[0].look, tables.trucks.player[0].build.bodySize.z);
+  EXPECT_TRUE(playerOk) << pc.x << " " << pc.y << " " << pc.z;
+  auto [rivalOk, rc] = look(rival, rivalRow.look, rivalRow.build.bodySize.z);
+  EXPECT_TRUE(rivalOk) << rc.x << " " << rc.y << " " << rc.z;
+
+  // The sun's shadow: the floor under the truck is darker than the floor well beside it.
+  auto* tc = player->getComponent<eng::TruckController>();
+  Vec3 under = player->position();
+  under.y = 0.02f;
+  auto shade = p.at(project(e, under).x, project(e, under).y);
+  auto open = p.at(project(e, {-3.5f, 0.02f, -6.f}).x, project(e, {-3.5f, 0.02f, -6.f}).y);
+  EXPECT_LT(brightness(shade) + 60, brightness(open)) << "shadow " << brightness(shade) << " open " << brightness(open);
+  // Wheels are drawn too: a rear wheel's tyre is dark.
+  auto wp = project(e, tc->wheelPosition(2) - Vec3(0.f, tc->wheelRadius * 0.75f, 0.f));
+  EXPECT_LT(brightness(p.at(wp.x, wp.y)), 200);
+
+  // Two trucks' wheels, bodies and struts, shadow pass, sky and floor: a handful of draws.
+  EXPECT_LT(client->renderStats().drawCalls, 30);
+  EXPECT_GT(client->renderStats().triangles, 2000);
 }
 
 }  // namespace
