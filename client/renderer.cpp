@@ -871,6 +871,16 @@ void Renderer::triangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, const eng::Vec4& 
   push(c, z, colour);
 }
 
+void Renderer::triangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, const eng::Vec4& ca, const eng::Vec4& cb,
+                        const eng::Vec4& cc) {
+  if (ca.w <= 0.f && cb.w <= 0.f && cc.w <= 0.f) return;
+  if (batchTexture_ != 0) flush2D();
+  eng::Vec2 z(0.f);
+  push(a, z, ca);
+  push(b, z, cb);
+  push(c, z, cc);
+}
+
 void Renderer::texturedQuad(unsigned texture, const Quad& q, const Quad& uv, const eng::Vec4& colour) {
   if (colour.w <= 0.f || texture == 0) return;
   if (batchTexture_ != texture) flush2D();

@@ -78,6 +78,8 @@ class Renderer {
   void quad(const Quad& corners, const eng::Vec4& colour);
   void rect(float x, float y, float w, float h, const eng::Vec4& colour);
   void triangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, const eng::Vec4& colour);
+  // A triangle shaded between its corners' colours (gradients of the UI skin).
+  void triangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, const eng::Vec4& ca, const eng::Vec4& cb, const eng::Vec4& cc);
   // A texture's alpha tinted with `colour`; uv per corner.
   void texturedQuad(unsigned texture, const Quad& corners, const Quad& uv, const eng::Vec4& colour);
   void end2D();

@@ -14,6 +14,8 @@ namespace client {
 namespace {
 
 const char* const kFontDirs[] = {
+    "/usr/share/fonts/truetype/lato",
+    "/usr/share/fonts/opentype/bebas-neue",
     "/usr/share/fonts/truetype/dejavu",
     "/usr/share/fonts/truetype/wqy",
     "/usr/share/fonts/truetype",
@@ -102,12 +104,13 @@ TextRenderer::TextRenderer() {
     }
   }
   ttfStarted_ = true;
-  mainPath_ = findFont({"DejaVuSans.ttf"});
+  // The game's text face (Lato, fonts-lato); DejaVu where it is missing.
+  mainPath_ = findFont({"Lato-Bold.ttf", "DejaVuSans.ttf"});
   fallbackPath_ = findFont({"wqy-microhei.ttc", "wqy-zenhei.ttc"});
   if (mainPath_.empty()) {
     // Without DejaVu the fallback face still draws Latin text.
     mainPath_ = fallbackPath_;
-    eng::log::error("text: DejaVuSans.ttf not found; install fonts-dejavu-core");
+    eng::log::error("text: neither Lato-Bold.ttf nor DejaVuSans.ttf found; install fonts-lato");
   }
   if (fallbackPath_.empty()) eng::log::warning("text: WenQuanYi Micro Hei not found; Chinese texts show empty boxes");
 }

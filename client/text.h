@@ -1,6 +1,7 @@
 #pragma once
-// Text drawn with SDL_ttf: DejaVu Sans for the game's own texts, WenQuanYi Micro
-// Hei for any glyph DejaVu lacks (the host's Chinese toasts and dialogs). Each
+// Text drawn with SDL_ttf: Lato Bold for the game's own texts (DejaVu Sans
+// where Lato is missing; Bebas Neue is the display face the UI skin asks for
+// by name), WenQuanYi Micro Hei for any glyph they lack (the host's Chinese toasts and dialogs). Each
 // distinct text, size and wrap width becomes one GL texture (white glyphs in
 // the alpha channel, tinted when drawn), kept while it is in use.
 #include <cstdint>

@@ -5,8 +5,11 @@
 
 #include "client/renderer.h"
 #include "client/text.h"
+#include "client/ui_skin.h"
 #include "client/world_view.h"
 #include "engine/render/render.h"
+#include "engine/input/input.h"
+#include "engine/ui/pointer.h"
 #include "engine/ui/ui.h"
 
 namespace client {
@@ -17,15 +20,6 @@ using eng::Vec4;
 namespace ui = eng::ui;
 
 namespace {
-
-// A point of the element's parallelogram: u across (0 left, 1 right), v up (0 bottom, 1 top).
-struct Frame {
-  std::array<Vec2, 4> c;  // lower-left, upper-left, upper-right, lower-right
-  Vec2 at(float u, float v) const { return c[0] + (c[3] - c[0]) * u + (c[1] - c[0]) * v; }
-  Quad sub(float u0, float v0, float u1, float v1) const { return Quad{at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0)}; }
-  float width() const { return glm::length(c[3] - c[0]); }
-  float height() const { return glm::length(c[1] - c[0]); }
-};
 
 void drawRadial(Renderer& r, const Frame& f, float fill, const Vec4& colour) {
   // Clockwise from the top, as a clock hand sweeps.
@@ -44,11 +38,60 @@ void drawRadial(Renderer& r, const Frame& f, float fill, const Vec4& colour) {
   }
 }
 
-void drawImage(Renderer& r, const ui::Image& img, const Frame& f) {
+// What the frame's pointer is pressing now, for the pressed look.
+struct PointerState {
+  const eng::Component* pressed = nullptr;
+  double time = 0.0;
+};
+
+// The skin's default face for buttons left white by their scene.
+// Titles and button labels; body text keeps the client's default face.
+const char* const kDisplayFace = "BebasNeue-Regular";
+
+// A button's height on screen: its own frame when the element is the button.
+float screenHeightOf(const ui::Button&, const Frame& f) { return f.height(); }
+
+const Vec4 kButtonColour{0.96f, 0.56f, 0.1f, 1.f};
+
+ButtonState buttonState(const ui::Button& b, const PointerState& ps) {
+  if (!b.canInteract()) return ButtonState::Disabled;
+  return ps.pressed == &b ? ButtonState::Pressed : ButtonState::Normal;
+}
+
+// Whether the element sits on a button's face (its label, its icon), and that button.
+const ui::Button* buttonAbove(const eng::GameObject* o) {
+  for (const eng::GameObject* p = o->parent(); p; p = p->parent())
+    if (auto* b = p->getComponent<ui::Button>()) return b;
+  return nullptr;
+}
+
+void drawImage(Renderer& r, const ui::Image& img, const Frame& f, const PointerState& ps) {
   Vec4 colour(Vec3(img.color()), img.effectiveAlpha());
   if (colour.w <= 0.f) return;
   float fill = img.type == ui::ImageType::Filled ? img.fillAmount() : 1.f;
   if (fill <= 0.f) return;
+  const eng::GameObject* o = img.gameObject();
+  if (auto* b = o->getComponent<ui::Button>(); b && img.type == ui::ImageType::Simple) {
+    if (Vec3(img.color()) == Vec3(1.f)) colour = Vec4(Vec3(kButtonColour), colour.w);
+    drawButtonFace(r, f, colour, buttonState(*b, ps));
+    return;
+  }
+  if (isIcon(img.sprite)) {
+    Frame g = f;
+    // An icon on a pressed button sinks with its face.
+    if (auto* b = buttonAbove(o); b && buttonState(*b, ps) == ButtonState::Pressed)
+      g = f.shifted({0.f, pressDepth(screenHeightOf(*b, f))});
+    drawIcon(r, g, img.sprite, colour, ps.time);
+    return;
+  }
+  if (img.sprite == "panel") {
+    drawPanel(r, f, colour);
+    return;
+  }
+  if (img.sprite == "backdrop") {
+    drawBackdrop(r, f, colour);
+    return;
+  }
   if (fill >= 1.f) {
     r.quad(f.sub(0, 0, 1, 1), colour);
   } else if (img.fillMethod == ui::FillMethod::Horizontal) {
@@ -70,10 +113,18 @@ void drawImage(Renderer& r, const ui::Image& img, const Frame& f) {
   }
 }
 
-void drawText(Renderer& r, TextRenderer& tr, const ui::Text& t, const ui::RectElement& rect, const Frame& f,
-              float canvasScale) {
+void drawText(Renderer& r, TextRenderer& tr, const ui::Text& t, const ui::RectElement& rect, Frame f,
+              float canvasScale, const PointerState& ps) {
   Vec4 colour(Vec3(t.color()), t.effectiveAlpha());
   if (colour.w <= 0.f || t.text.empty()) return;
+  std::string face = t.font;
+  if (const ui::Button* b = buttonAbove(t.gameObject())) {
+    // Button labels: the display face, sunk with a pressed face, dimmed on a disabled one.
+    if (face.empty()) face = kDisplayFace;
+    ButtonState st = buttonState(*b, ps);
+    if (st == ButtonState::Pressed) f = f.shifted({0.f, pressDepth(screenHeightOf(*b, f))});
+    if (st == ButtonState::Disabled) colour.w *= 0.45f;
+  }
   eng::Vec3 lossy = t.gameObject()->lossyScale();
   float pxPerUnit = canvasScale * std::abs(lossy.y);
   int pixelSize = static_cast<int>(std::lround(t.fontSize * pxPerUnit));
@@ -82,7 +133,7 @@ void drawText(Renderer& r, TextRenderer& tr, const ui::Text& t, const ui::RectEl
   int col = static_cast<int>(t.alignment) % 3;  // 0 left, 1 centre, 2 right
   int row = static_cast<int>(t.alignment) / 3;  // 0 top, 1 middle, 2 bottom
   HAlign h = col == 0 ? HAlign::Left : col == 1 ? HAlign::Centre : HAlign::Right;
-  const TextTexture* tex = tr.get(t.text, pixelSize, rw >= 1.f ? static_cast<int>(std::ceil(rw)) : 0, h, t.font);
+  const TextTexture* tex = tr.get(t.text, pixelSize, rw >= 1.f ? static_cast<int>(std::ceil(rw)) : 0, h, face);
   if (!tex) return;
   float w = static_cast<float>(tex->width), ht = static_cast<float>(tex->height);
 
@@ -100,7 +151,8 @@ void drawText(Renderer& r, TextRenderer& tr, const ui::Text& t, const ui::RectEl
   r.texturedQuad(tex->texture, q, uv, colour);
 }
 
-void drawTree(Renderer& r, TextRenderer& tr, const ui::Canvas& canvas, eng::GameObject* o, Vec2 screen, bool root) {
+void drawTree(Renderer& r, TextRenderer& tr, const ui::Canvas& canvas, eng::GameObject* o, Vec2 screen, bool root,
+              const PointerState& ps) {
   if (!o->activeInHierarchy()) return;
   if (!root && o->getComponent<ui::Canvas>()) return;  // a nested canvas draws on its own turn
   if (auto* rect = o->getComponent<ui::RectElement>()) {
@@ -115,13 +167,13 @@ void drawTree(Renderer& r, TextRenderer& tr, const ui::Canvas& canvas, eng::Game
     }
     for (auto& c : o->components()) {
       if (auto* img = dynamic_cast<ui::Image*>(c.get())) {
-        drawImage(r, *img, f);
+        drawImage(r, *img, f, ps);
       } else if (auto* txt = dynamic_cast<ui::Text*>(c.get())) {
-        drawText(r, tr, *txt, *rect, f, canvas.scaleFactor(screen));
+        drawText(r, tr, *txt, *rect, f, canvas.scaleFactor(screen), ps);
       }
     }
   }
-  for (auto* ch : o->children()) drawTree(r, tr, canvas, ch, screen, false);
+  for (auto* ch : o->children()) drawTree(r, tr, canvas, ch, screen, false, ps);
 }
 
 }  // namespace
@@ -137,8 +189,14 @@ void drawCanvases(eng::Engine& e, Renderer& r, TextRenderer& text, Vec2 screen) 
   auto canvases = e.findObjectsOfType<ui::Canvas>();
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortOrder < b->sortOrder; });
+  PointerState ps;
+  ps.time = e.time().unscaledTime;
+  eng::Input& in = eng::Input::of(e);
+  if (in.pointerHeld())
+    if (eng::GameObject* hit = ui::PointerRouter::of(e).hitTest(in.pointerPosition(), screen))
+      ps.pressed = ui::PointerRouter::controlFor(hit);
   r.begin2D();
-  for (auto* c : canvases) drawTree(r, text, *c, c->gameObject(), screen, true);
+  for (auto* c : canvases) drawTree(r, text, *c, c->gameObject(), screen, true, ps);
   r.end2D();
 }
 

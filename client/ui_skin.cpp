@@ -1,0 +1,187 @@
+#include "client/ui_skin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "client/renderer.h"
+
+namespace client {
+
+using eng::Vec2;
+using eng::Vec3;
+using eng::Vec4;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+Vec4 shade(const Vec4& c, float k) { return Vec4(glm::clamp(Vec3(c) * k, Vec3(0.f), Vec3(1.f)), c.w); }
+Vec4 withAlpha(const Vec4& c, float a) { return Vec4(Vec3(c), c.w * a); }
+
+// The outline of a rounded rectangle in (u, v), corners' radii in u and v.
+std::vector<Vec2> roundedOutline(float ru, float rv, int segments = 6) {
+  std::vector<Vec2> pts;
+  const Vec2 centres[4] = {{1 - ru, 1 - rv}, {ru, 1 - rv}, {ru, rv}, {1 - ru, rv}};
+  for (int k = 0; k < 4; ++k) {
+    float a0 = kPi * 0.5f * float(k);
+    for (int i = 0; i <= segments; ++i) {
+      float a = a0 + kPi * 0.5f * float(i) / float(segments);
+      pts.push_back(centres[k] + Vec2(std::cos(a) * ru, std::sin(a) * rv));
+    }
+  }
+  return pts;
+}
+
+// A disc (or ring when inner > 0) of the frame's inscribed ellipse, from angle a0 to a1 (radians, 0 = right, ccw).
+void disc(Renderer& r, const Frame& f, Vec2 centre, float radius, float inner, const Vec4& colour, float a0 = 0.f,
+          float a1 = 2.f * kPi, int segments = 28) {
+  float aspect = f.height() / std::max(1.f, f.width());
+  auto at = [&](float a, float rad) { return f.at(centre.x + std::cos(a) * rad * aspect, centre.y + std::sin(a) * rad); };
+  for (int i = 0; i < segments; ++i) {
+    float a = a0 + (a1 - a0) * float(i) / float(segments), b = a0 + (a1 - a0) * float(i + 1) / float(segments);
+    if (inner <= 0.f) {
+      r.triangle(f.at(centre.x, centre.y), at(a, radius), at(b, radius), colour);
+    } else {
+      Vec2 p0 = at(a, inner), p1 = at(a, radius), p2 = at(b, radius), p3 = at(b, inner);
+      r.triangle(p0, p1, p2, colour);
+      r.triangle(p0, p2, p3, colour);
+    }
+  }
+}
+
+void box(Renderer& r, const Frame& f, float u0, float v0, float u1, float v1, const Vec4& c) {
+  r.quad(Quad{f.at(u0, v0), f.at(u0, v1), f.at(u1, v1), f.at(u1, v0)}, c);
+}
+
+}  // namespace
+
+Frame Frame::inset(float left, float bottom, float right, float top) const {
+  float w = std::max(1.f, width()), h = std::max(1.f, height());
+  float u0 = left / w, u1 = 1.f - right / w, v0 = bottom / h, v1 = 1.f - top / h;
+  return Frame{{at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0)}};
+}
+
+void roundedRect(Renderer& r, const Frame& f, float radius, const Vec4& bottom, const Vec4& top) {
+  float w = f.width(), h = f.height();
+  if (w < 1.f || h < 1.f) return;
+  radius = std::min(radius, std::min(w, h) * 0.5f);
+  auto pts = roundedOutline(radius / w, radius / h);
+  Vec2 centre = f.at(0.5f, 0.5f);
+  Vec4 mid = glm::mix(bottom, top, 0.5f);
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const Vec2& a = pts[i];
+    const Vec2& b = pts[(i + 1) % pts.size()];
+    r.triangle(centre, f.at(a.x, a.y), f.at(b.x, b.y), mid, glm::mix(bottom, top, a.y), glm::mix(bottom, top, b.y));
+  }
+}
+
+float pressDepth(float height) { return std::clamp(height * 0.07f, 2.f, 6.f); }
+
+void drawButtonFace(Renderer& r, const Frame& f, const Vec4& colour, ButtonState state) {
+  float h = f.height();
+  float radius = std::min(h * 0.3f, 22.f);
+  float lip = pressDepth(h);
+  Vec4 base = colour;
+  if (state == ButtonState::Disabled) {
+    // Greyed and flat: it cannot be pressed.
+    float g = (base.x + base.y + base.z) / 3.f;
+    base = Vec4(Vec3(0.34f + 0.12f * g, 0.36f + 0.12f * g, 0.42f + 0.12f * g), base.w);
+  }
+  // A soft shadow under the button, then its darker lip, then the face.
+  roundedRect(r, f.shifted({0.f, lip + 2.f}), radius, withAlpha(Vec4(0, 0, 0, 1), 0.0f * base.w),
+              withAlpha(Vec4(0, 0, 0, 1), 0.35f * base.w));
+  if (state == ButtonState::Pressed) {
+    Frame face = f.shifted({0.f, lip});
+    roundedRect(r, face, radius, shade(base, 0.7f), shade(base, 0.85f));
+    return;
+  }
+  roundedRect(r, f.shifted({0.f, lip}), radius, shade(base, 0.45f), shade(base, 0.55f));
+  roundedRect(r, f, radius, shade(base, 0.82f), shade(base, state == ButtonState::Disabled ? 0.95f : 1.18f));
+  // A gloss line near the top.
+  if (state != ButtonState::Disabled && h > 20.f)
+    roundedRect(r, f.inset(radius * 0.6f, h * 0.62f, radius * 0.6f, h * 0.1f), radius * 0.5f,
+                withAlpha(Vec4(1, 1, 1, 1), 0.0f), withAlpha(Vec4(1, 1, 1, 1), 0.28f * base.w));
+}
+
+void drawPanel(Renderer& r, const Frame& f, const Vec4& colour) {
+  float radius = std::min(24.f, std::min(f.width(), f.height()) * 0.1f);
+  roundedRect(r, f.shifted({0.f, 8.f}), radius, withAlpha(Vec4(0, 0, 0, 1), 0.1f * colour.w),
+              withAlpha(Vec4(0, 0, 0, 1), 0.45f * colour.w));
+  // A bright rim round a face that darkens towards its foot.
+  roundedRect(r, f, radius, shade(colour, 1.9f), shade(colour, 2.3f));
+  roundedRect(r, f.inset(3.f, 3.f, 3.f, 3.f), radius - 3.f, shade(colour, 0.75f), shade(colour, 1.15f));
+}
+
+void drawBackdrop(Renderer& r, const Frame& f, const Vec4& colour) {
+  Vec4 top = shade(colour, 1.5f), bottom = shade(colour, 0.55f);
+  r.triangle(f.at(0, 0), f.at(0, 1), f.at(1, 1), bottom, top, top);
+  r.triangle(f.at(0, 0), f.at(1, 1), f.at(1, 0), bottom, top, bottom);
+  // Light from above, as under the floodlights.
+  for (int i = 0; i < 3; ++i) {
+    float x = 0.2f + 0.3f * float(i);
+    r.triangle(f.at(x - 0.02f, 1.f), f.at(x + 0.02f, 1.f), f.at(x + 0.16f, 0.f), withAlpha(Vec4(1, 0.95f, 0.8f, 1), 0.07f),
+               withAlpha(Vec4(1, 0.95f, 0.8f, 1), 0.07f), withAlpha(Vec4(1, 0.95f, 0.8f, 1), 0.f));
+    r.triangle(f.at(x - 0.02f, 1.f), f.at(x + 0.16f, 0.f), f.at(x - 0.16f, 0.f), withAlpha(Vec4(1, 0.95f, 0.8f, 1), 0.07f),
+               withAlpha(Vec4(1, 0.95f, 0.8f, 1), 0.f), withAlpha(Vec4(1, 0.95f, 0.8f, 1), 0.f));
+  }
+  // Hazard stripes along the foot.
+  float band = std::min(0.05f, 28.f / std::max(1.f, f.height()));
+  box(r, f, 0.f, 0.f, 1.f, band, Vec4(0.96f, 0.76f, 0.1f, colour.w));
+  float step = band * f.height() / std::max(1.f, f.width()) * 1.6f;
+  for (float u = -step; u < 1.f; u += step * 2.f) {
+    float d = step * 0.8f;
+    r.quad(Quad{f.at(u, 0.f), f.at(u + d, band), f.at(u + d + step, band), f.at(u + step, 0.f)},
+           Vec4(0.08f, 0.08f, 0.08f, colour.w));
+  }
+}
+
+bool isIcon(const std::string& s) {
+  return s == "coin" || s == "lock" || s == "gear" || s == "play" || s == "tick" || s == "spinner";
+}
+
+void drawIcon(Renderer& r, const Frame& f, const std::string& s, const Vec4& colour, double time) {
+  const Vec4 dark(0.1f, 0.08f, 0.05f, colour.w);
+  if (s == "coin") {
+    // Gold whatever the tint's hue; the tint's alpha fades it.
+    const Vec4 gold(0.98f, 0.78f, 0.18f, colour.w), rim(0.78f, 0.52f, 0.08f, colour.w), shine(1.f, 0.93f, 0.55f, colour.w);
+    disc(r, f, {0.5f, 0.46f}, 0.48f, 0.f, rim);
+    disc(r, f, {0.5f, 0.52f}, 0.46f, 0.f, gold);
+    disc(r, f, {0.5f, 0.52f}, 0.33f, 0.27f, rim);
+    disc(r, f, {0.5f, 0.52f}, 0.2f, 0.f, shine, kPi * 0.1f, kPi * 0.9f, 10);
+  } else if (s == "lock") {
+    Vec4 body = colour, hi = shade(colour, 1.4f);
+    // The shackle: a thick arch over the body.
+    disc(r, f, {0.5f, 0.58f}, 0.3f, 0.19f, hi, 0.f, kPi, 16);
+    box(r, f, 0.2f, 0.42f, 0.31f, 0.58f, hi);
+    box(r, f, 0.69f, 0.42f, 0.8f, 0.58f, hi);
+    Frame b{{f.at(0.12f, 0.02f), f.at(0.12f, 0.52f), f.at(0.88f, 0.52f), f.at(0.88f, 0.02f)}};
+    roundedRect(r, b, b.height() * 0.2f, shade(body, 0.8f), shade(body, 1.1f));
+    disc(r, f, {0.5f, 0.3f}, 0.08f, 0.f, Vec4(Vec3(0.02f), colour.w));
+    box(r, f, 0.47f, 0.12f, 0.53f, 0.3f, Vec4(Vec3(0.02f), colour.w));
+  } else if (s == "gear") {
+    const int teeth = 8;
+    for (int i = 0; i < teeth; ++i) {
+      float a = 2.f * kPi * float(i) / float(teeth);
+      disc(r, f, {0.5f, 0.5f}, 0.5f, 0.3f, colour, a - 0.17f, a + 0.17f, 3);
+    }
+    disc(r, f, {0.5f, 0.5f}, 0.38f, 0.16f, colour);
+  } else if (s == "play") {
+    r.triangle(f.at(0.22f, 0.1f), f.at(0.22f, 0.9f), f.at(0.88f, 0.5f), colour);
+  } else if (s == "tick") {
+    const Vec4 green(0.25f, 0.85f, 0.3f, colour.w);
+    disc(r, f, {0.5f, 0.5f}, 0.5f, 0.f, dark);
+    r.quad(Quad{f.at(0.2f, 0.5f), f.at(0.3f, 0.62f), f.at(0.48f, 0.42f), f.at(0.4f, 0.3f)}, green);
+    r.quad(Quad{f.at(0.4f, 0.3f), f.at(0.48f, 0.42f), f.at(0.85f, 0.8f), f.at(0.78f, 0.9f)}, green);
+  } else if (s == "spinner") {
+    // Eight dots chasing round, in unscaled time.
+    for (int i = 0; i < 8; ++i) {
+      float a = 2.f * kPi * float(i) / 8.f - float(time) * 5.f;
+      float k = float(i) / 8.f;
+      disc(r, f, {0.5f + 0.38f * std::cos(a) * f.height() / std::max(1.f, f.width()), 0.5f + 0.38f * std::sin(a)},
+           0.09f, 0.f, withAlpha(colour, 0.25f + 0.75f * k), 0.f, 2.f * kPi, 10);
+    }
+  }
+}
+
+}  // namespace client
