@@ -141,7 +141,7 @@ std::string TextRenderer::facePath(const std::string& face) {
   if (face.empty()) return mainPath_;
   auto it = facePaths_.find(face);
   if (it != facePaths_.end()) return it->second;
-  std::string p = face.find('/') == std::string::npos ? findFont({face + ".ttf", face + ".ttc", face}) : std::string();
+  std::string p = face.find('/') == std::string::npos ? findFont({face + ".ttf", face + ".otf", face + ".ttc", face}) : std::string();
   if (p.empty()) p = mainPath_;
   facePaths_[face] = p;
   return p;

@@ -40,13 +40,16 @@ void drawRadial(Renderer& r, const Frame& f, float fill, const Vec4& colour) {
 
 // What the frame's pointer is pressing now, for the pressed look.
 struct PointerState {
-  const eng::Component* pressed = nullptr;
+  std::vector<const eng::GameObject*> pressed;  // objects whose control a finger holds
   double time = 0.0;
+  bool holds(const eng::GameObject* o) const { return std::find(pressed.begin(), pressed.end(), o) != pressed.end(); }
 };
 
 // The skin's default face for buttons left white by their scene.
 // Titles and button labels; body text keeps the client's default face.
-const char* const kDisplayFace = "BebasNeue-Regular";
+const char* const kDisplayFace = "BebasNeue-Bold";
+// The display face is narrow and all capitals: drawn larger to read as large as the text face.
+constexpr float kDisplayScale = 1.3f;
 
 // A button's height on screen: its own frame when the element is the button.
 float screenHeightOf(const ui::Button&, const Frame& f) { return f.height(); }
@@ -55,7 +58,7 @@ const Vec4 kButtonColour{0.96f, 0.56f, 0.1f, 1.f};
 
 ButtonState buttonState(const ui::Button& b, const PointerState& ps) {
   if (!b.canInteract()) return ButtonState::Disabled;
-  return ps.pressed == &b ? ButtonState::Pressed : ButtonState::Normal;
+  return ps.holds(b.gameObject()) ? ButtonState::Pressed : ButtonState::Normal;
 }
 
 // Whether the element sits on a button's face (its label, its icon), and that button.
@@ -120,7 +123,10 @@ void drawText(Renderer& r, TextRenderer& tr, const ui::Text& t, const ui::RectEl
   std::string face = t.font;
   if (const ui::Button* b = buttonAbove(t.gameObject())) {
     // Button labels: the display face, sunk with a pressed face, dimmed on a disabled one.
-    if (face.empty()) face = kDisplayFace;
+    if (face.empty()) {
+      face = kDisplayFace;
+      canvasScale *= kDisplayScale;
+    }
     ButtonState st = buttonState(*b, ps);
     if (st == ButtonState::Pressed) f = f.shifted({0.f, pressDepth(screenHeightOf(*b, f))});
     if (st == ButtonState::Disabled) colour.w *= 0.45f;
@@ -192,9 +198,9 @@ void drawCanvases(eng::Engine& e, Renderer& r, TextRenderer& text, Vec2 screen) 
   PointerState ps;
   ps.time = e.time().unscaledTime;
   eng::Input& in = eng::Input::of(e);
-  if (in.pointerHeld())
-    if (eng::GameObject* hit = ui::PointerRouter::of(e).hitTest(in.pointerPosition(), screen))
-      ps.pressed = ui::PointerRouter::controlFor(hit);
+  ui::PointerRouter& router = ui::PointerRouter::of(e);
+  for (int id : in.heldPointers())
+    if (eng::GameObject* held = router.heldBy(id)) ps.pressed.push_back(held);
   r.begin2D();
   for (auto* c : canvases) drawTree(r, text, *c, c->gameObject(), screen, true, ps);
   r.end2D();

@@ -6,6 +6,11 @@
 #include "content/feedback_builder.h"
 #include "content/menu_data.h"
 #include "content/scene_builder.h"
+#include "content/skin.h"
+#include "content/arena_dressing.h"
+#include "content/truck_model.h"
+#include "engine/render/render.h"
+#include "frontend/OwnedBadge.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/host/open_link.h"
@@ -52,11 +57,47 @@ struct MenuPanels {
   GameObject* animatedLoading = nullptr;
 };
 
-// A coin balance in the top right corner of a full-screen panel.
+// A coin balance in the top right corner of a full-screen panel, with its coin.
 ui::Text* coinCorner(SceneBuilder& b, GameObject* panel, const std::string& name) {
-  ui::Text* coins = b.label(panel, name, "0", {520.f, 310.f}, 30, {200.f, 48.f});
+  ui::Text* coins = b.label(panel, name, "0", {540.f, 310.f}, 34, {160.f, 48.f});
   coins->setColor(kGold);
+  coins->alignment = ui::TextAlign::Left;
+  ui::makeImage(coins->gameObject(), "Coin", {40.f, 40.f}, skin::kCoin, ui::kWhite, {-104.f, 0.f})->raycastTarget =
+      false;
   return coins;
+}
+
+ui::Text* title(SceneBuilder& b, GameObject* parent, const std::string& text, Vec2 pos, int size, Vec2 box) {
+  ui::Text* t = b.label(parent, "Title", text, pos, size, box);
+  t->font = skin::kDisplayFont;
+  return t;
+}
+
+// A button coloured by what it does, with an icon left of its label when it has one.
+ui::Button* styled(ui::Button* btn, ui::Color colour, const char* icon = nullptr) {
+  btn->gameObject()->getComponent<ui::Image>()->setColor(colour);
+  if (icon) {
+    Vec2 size = btn->gameObject()->getComponent<ui::RectElement>()->sizeDelta();
+    float s = size.y * 0.5f;
+    ui::Image* i = ui::makeImage(btn->gameObject(), "Icon", {s, s}, icon, ui::kWhite, {-size.x * 0.5f + s * 0.9f, 0.f});
+    i->raycastTarget = false;
+  }
+  return btn;
+}
+
+// Browsing arrows: big glyphs on a face of the back colour.
+void arrow(ui::Button* btn) {
+  styled(btn, skin::kBack);
+  btn->gameObject()->getComponentInChildren<ui::Text>(true)->fontSize = 64;
+}
+
+// Menu panels stand on the skin's backdrop; windows are rounded panels.
+GameObject* backdrop(GameObject* panel) {
+  panel->getComponent<ui::Image>()->sprite = skin::kBackdrop;
+  return panel;
+}
+GameObject* window(GameObject* parent, Vec2 size) {
+  return ui::makeImage(parent, "Window", size, skin::kPanel, kWindowColour)->gameObject();
 }
 
 MenuPanels buildCanvas(SceneBuilder& b, const MenuSettings& settings) {
@@ -74,9 +115,9 @@ MenuPanels buildCanvas(SceneBuilder& b, const MenuSettings& settings) {
   util->moreGamesLink = settings.mainMenuLinks.moreGames;
   util->rateUsLink = settings.mainMenuLinks.rateUs;
 
-  p.mainmenu = b.full(p.root, "mainmenu", kPanelColour);
-  p.garage = b.full(p.root, "VehicalSelection", kPanelColour);
-  p.missions = b.full(p.root, "LevelSelection", kPanelColour);
+  p.mainmenu = backdrop(b.full(p.root, "mainmenu", kPanelColour));
+  p.garage = backdrop(b.full(p.root, "VehicalSelection", kPanelColour));
+  p.missions = backdrop(b.full(p.root, "LevelSelection", kPanelColour));
   p.setting = b.full(p.root, "Setting", kDim);
   p.exit = b.full(p.root, "Exit", kDim);
   p.shop = b.full(p.root, "shopobj", kDim);
@@ -96,16 +137,17 @@ void buildMainMenu(SceneBuilder& b, const MenuPanels& p, const MenuSettings& set
   GameObject* panel = p.mainmenu;
   GameObject* root = p.root;
   auto* pc = panel->addComponent<frontend::PanalController>();
-  b.label(panel, "Title", "MONSTER ARENA", {0.f, 220.f}, 64, {900.f, 100.f})->setColor(kGold);
-  b.button(panel, "PlayBtn", "PLAY", {0.f, 40.f}, {320.f, 96.f}, panel, "OnClickNext");
+  title(b, panel, "MONSTER ARENA", {0.f, 250.f}, 110, {1000.f, 130.f})->setColor(kGold);
+  styled(b.button(panel, "PlayBtn", "PLAY", {0.f, 40.f}, {340.f, 110.f}, panel, "OnClickNext"), skin::kGo, skin::kPlay);
   const float y = -140.f;
   const Vec2 size{180.f, 64.f};
-  b.button(panel, "SettingBtn", "Settings", {-500.f, y}, size, root, "EnableObject", Ref<GameObject>(p.setting));
-  b.button(panel, "ShopBtn", "Coins", {-300.f, y}, size, root, "OnClickShop");
+  styled(b.button(panel, "SettingBtn", "Settings", {-500.f, y}, size, root, "EnableObject", Ref<GameObject>(p.setting)),
+         skin::kPlain, skin::kGear);
+  styled(b.button(panel, "ShopBtn", "Coins", {-300.f, y}, size, root, "OnClickShop"), skin::kBuy, skin::kCoin);
   b.button(panel, "MoreGamesBtn", "More Games", {-100.f, y}, size, root, "OnClickMoreGames");
   b.button(panel, "RateUsBtn", "Rate Us", {100.f, y}, size, root, "OnClickRatesUs");
   b.button(panel, "PrivacyBtn", "Privacy", {300.f, y}, size, root, "ShowPri", 0);
-  b.button(panel, "ExitBtn", "Exit", {500.f, y}, size, root, "OnClickExit");
+  styled(b.button(panel, "ExitBtn", "Exit", {500.f, y}, size, root, "OnClickExit"), skin::kDanger);
   ui::Text* coins = coinCorner(b, panel, "CoinCounter");
   coins->gameObject()->addComponent<frontend::youhave>()->cointext = coins;
   pc->Current = panel;
@@ -144,25 +186,45 @@ void buildGarageStats(SceneBuilder& b, GameObject* panel, frontend::VehicalSelec
 // The "not enough coins" notice over the garage, closed by its OK button.
 GameObject* buildInsufficientNotice(SceneBuilder& b, const MenuPanels& p) {
   GameObject* notice = b.full(p.garage, "insufficent", kDim);
-  ui::Image* box = ui::makeImage(notice, "Window", {560.f, 260.f}, {}, kWindowColour);
-  b.label(box->gameObject(), "Message", "Not enough coins", {0.f, 50.f}, 34, {500.f, 60.f});
-  b.button(box->gameObject(), "OkBtn", "OK", {0.f, -60.f}, {200.f, 64.f}, p.root, "DisableObject",
+  GameObject* box = window(notice, {560.f, 260.f});
+  b.label(box, "Message", "Not enough coins", {0.f, 50.f}, 34, {500.f, 60.f});
+  b.button(box, "OkBtn", "OK", {0.f, -60.f}, {200.f, 64.f}, p.root, "DisableObject",
            Ref<GameObject>(notice));
   notice->setActive(false);
   return notice;
 }
 
-void buildGarage(SceneBuilder& b, const MenuPanels& p, const GarageTable& garage) {
+void buildGarage(SceneBuilder& b, const MenuPanels& p, const GarageTable& garage, const TruckTables& trucks_) {
   GameObject* panel = p.garage;
   auto* vs = panel->addComponent<frontend::VehicalSelection>();
-  b.label(panel, "Title", "GARAGE", {0.f, 310.f}, 48, {600.f, 70.f});
+  title(b, panel, "GARAGE", {0.f, 300.f}, 72, {600.f, 90.f});
+  // Each truck's own model turning on a stand, with its name under it.
   GameObject* trucks = b.group(panel, "Trucks");
   for (int i = 0; i < progress::kVehicleCount; ++i) {
-    ui::Image* model = ui::makeImage(trucks, "Truck" + std::to_string(i), {520.f, 300.f},
-                                     "truck" + std::to_string(i), ui::kWhite, {-220.f, 40.f});
-    model->raycastTarget = false;
-    model->gameObject()->setActive(i == 0);
-    vs->Busues.push_back(Ref<GameObject>(model->gameObject()));
+    GameObject* view = ui::makeElement(trucks, "Truck" + std::to_string(i), {600.f, 420.f}, {-230.f, 40.f})->gameObject();
+    auto* mv = view->addComponent<eng::render::ModelView>();
+    mv->heading = 0.f;
+    mv->pitch = 15.f;
+    mv->distance = 10.5f;
+    mv->target = {0.f, 1.1f, 0.f};
+    const auto& row = trucks_.player[size_t(i)];
+    GameObject* stand = b.engine().createObject("Stand", view);
+    auto* sr = stand->addComponent<eng::render::MeshRenderer>();
+    sr->recipe = standRecipe();
+    sr->material = standMaterial();
+    GameObject* turn = b.engine().createObject("Turntable", view);
+    turn->addComponent<eng::render::Turntable>()->degreesPerSecond = 24.f;
+    turn->setLocalRotation(eng::headingToQuat(150.f));
+    // The truck stands on its wheels on the stand's top.
+    TruckArt art = truckArt(row.look, row.build, row.name);
+    GameObject* model = truckModel(b.engine(), turn, art);
+    float wheelBottom = restWheelPosition(row.build, 0).y - row.build.wheelRadius;
+    model->setLocalPosition({0.f, -wheelBottom + kStandTop, 0.f});
+    ui::Text* name = b.label(view, "Name", row.name, {0.f, -200.f}, 60, {560.f, 74.f});
+    name->font = skin::kDisplayFont;
+    name->setColor(kGold);
+    view->setActive(i == 0);
+    vs->Busues.push_back(Ref<GameObject>(view));
   }
   buildGarageStats(b, panel, vs);
   for (const GarageTruck& t : garage.trucks) {
@@ -172,23 +234,37 @@ void buildGarage(SceneBuilder& b, const MenuPanels& p, const GarageTable& garage
     vs->PowerArr.push_back(t.power);
     vs->VehicalPrices.push_back(t.price);
   }
-  b.label(panel, "PriceLabel", "Price", {160.f, -130.f}, 24, {160.f, 40.f});
+  // The lock over a truck not yet owned; its price tag while locked, an "OWNED" badge otherwise.
+  GameObject* lock = ui::makeElement(panel, "Lock", {600.f, 420.f}, {-230.f, 40.f})->gameObject();
+  ui::makeImage(lock, "LockIcon", {110.f, 110.f}, skin::kLock, ui::rgba255(200, 200, 210), {220.f, 140.f})
+      ->raycastTarget = false;
+  lock->setActive(false);
+  vs->Lock = lock;
+  GameObject* tag = ui::makeElement(panel, "PriceTag", {300.f, 60.f}, {290.f, -130.f})->gameObject();
+  b.label(tag, "PriceLabel", "Price", {-90.f, 0.f}, 26, {120.f, 40.f});
+  ui::makeImage(tag, "Coin", {36.f, 36.f}, skin::kCoin, ui::kWhite, {-10.f, 0.f})->raycastTarget = false;
   vs->priceTxt =
-      b.label(panel, "priceTxt", std::to_string(garage.trucks[0].price), {320.f, -130.f}, 30, {200.f, 40.f});
+      b.label(panel, "priceTxt", std::to_string(garage.trucks[0].price), {370.f, -130.f}, 34, {140.f, 44.f});
+  vs->priceTxt->setColor(kGold);
+  ui::Text* owned = b.label(panel, "Owned", "OWNED", {290.f, -130.f}, 40, {300.f, 54.f});
+  owned->font = skin::kDisplayFont;
+  owned->setColor(ui::rgba255(120, 220, 110));
+  auto* badge = panel->addComponent<frontend::OwnedBadge>();
+  badge->Lock = lock;
+  badge->price = tag;
+  badge->priceLabel = vs->priceTxt->gameObject();
+  badge->owned = owned->gameObject();
   vs->userCoin = coinCorner(b, panel, "userCoin");
 
-  ui::Image* lock =
-      ui::makeImage(panel, "Lock", {520.f, 300.f}, "lock", ui::rgba255(0, 0, 0, 150), {-220.f, 40.f});
-  lock->gameObject()->setActive(false);
-  vs->Lock = lock->gameObject();
-
-  b.button(panel, "LeftBtn", "<", {-540.f, 40.f}, {80.f, 120.f}, panel, "OnClickLeft");
-  b.button(panel, "RightBtn", ">", {100.f, 40.f}, {80.f, 120.f}, panel, "OnClickRight");
-  b.button(panel, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, panel, "OnClickBack");
-  b.button(panel, "ShopBtn", "Coins", {380.f, 250.f}, {160.f, 56.f}, p.root, "ShowShopFromVehicle");
+  arrow(b.button(panel, "LeftBtn", "<", {-540.f, 40.f}, {80.f, 120.f}, panel, "OnClickLeft"));
+  arrow(b.button(panel, "RightBtn", ">", {80.f, 40.f}, {80.f, 120.f}, panel, "OnClickRight"));
+  styled(b.button(panel, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, panel, "OnClickBack"), skin::kBack);
+  styled(b.button(panel, "ShopBtn", "Coins", {340.f, 250.f}, {160.f, 56.f}, p.root, "ShowShopFromVehicle"), skin::kBuy,
+         skin::kCoin);
   // The buy button sits over the select button: a locked truck offers "Buy", never "Select".
-  b.button(panel, "NextBtn", "Select", {420.f, -260.f}, {260.f, 84.f}, panel, "OnClickNext");
-  ui::Button* buy = b.button(panel, "UnlockBtn", "Buy", {420.f, -260.f}, {260.f, 84.f}, panel, "OnclickBuy");
+  styled(b.button(panel, "NextBtn", "Select", {420.f, -260.f}, {260.f, 84.f}, panel, "OnClickNext"), skin::kGo);
+  ui::Button* buy = styled(b.button(panel, "UnlockBtn", "Buy", {420.f, -260.f}, {260.f, 84.f}, panel, "OnclickBuy"),
+                           skin::kBuy, skin::kCoin);
   buy->gameObject()->setActive(false);
   vs->UnlockBtn = buy->gameObject();
   vs->insufficent = buildInsufficientNotice(b, p);
@@ -204,7 +280,7 @@ void buildGarage(SceneBuilder& b, const MenuPanels& p, const GarageTable& garage
 void buildMissionList(SceneBuilder& b, const MenuPanels& p) {
   GameObject* panel = p.missions;
   auto* ls = panel->addComponent<frontend::LevelSelection>();
-  b.label(panel, "Title", "MISSIONS", {0.f, 310.f}, 48, {600.f, 70.f});
+  title(b, panel, "MISSIONS", {0.f, 300.f}, 72, {600.f, 90.f});
   GameObject* pages[2] = {b.group(panel, "Panel1"), b.group(panel, "Panel2")};
   for (int i = 0; i < frontend::LevelSelection::kMissionButtons; ++i) {
     const int slot = i % 10;
@@ -212,15 +288,16 @@ void buildMissionList(SceneBuilder& b, const MenuPanels& p) {
     ui::Button* m = b.button(pages[i / 10], "Mission" + std::to_string(i), std::to_string(i + 1), pos,
                              {150.f, 150.f}, panel, "OnClickPlayMission", std::to_string(i));
     // Child 0 is the number, child 1 the lock icon.
-    ui::Image* lockIcon =
-        ui::makeImage(m->gameObject(), "LockIcon", {60.f, 60.f}, "lock", ui::rgba255(40, 40, 50), {45.f, -45.f});
+    m->gameObject()->getComponentInChildren<ui::Text>(true)->fontSize = 64;
+    ui::Image* lockIcon = ui::makeImage(m->gameObject(), "LockIcon", {56.f, 56.f}, skin::kLock,
+                                        ui::rgba255(226, 226, 232), {44.f, -44.f});
     lockIcon->raycastTarget = false;
     ls->Buttons.push_back(Ref<GameObject>(m->gameObject()));
   }
   pages[1]->setActive(false);
-  b.button(panel, "LeftBtn", "<", {-580.f, 20.f}, {80.f, 120.f}, panel, "OnClickLeft");
-  b.button(panel, "RightBtn", ">", {580.f, 20.f}, {80.f, 120.f}, panel, "OnClickRight");
-  b.button(panel, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, panel, "OnClickBack");
+  arrow(b.button(panel, "LeftBtn", "<", {-580.f, 20.f}, {80.f, 120.f}, panel, "OnClickLeft"));
+  arrow(b.button(panel, "RightBtn", ">", {580.f, 20.f}, {80.f, 120.f}, panel, "OnClickRight"));
+  styled(b.button(panel, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, panel, "OnClickBack"), skin::kBack);
   ls->userCoin = coinCorner(b, panel, "userCoin");
   ls->Panel1 = pages[0];
   ls->Panel2 = pages[1];
@@ -235,8 +312,8 @@ void buildMissionList(SceneBuilder& b, const MenuPanels& p) {
 void buildSettings(SceneBuilder& b, const MenuPanels& p) {
   GameObject* panel = p.setting;
   auto* st = panel->addComponent<frontend::setting>();
-  GameObject* w = ui::makeImage(panel, "Window", {760.f, 520.f}, {}, kWindowColour)->gameObject();
-  b.label(w, "Title", "SETTINGS", {0.f, 210.f}, 40, {500.f, 60.f});
+  GameObject* w = window(panel, {760.f, 520.f});
+  title(b, w, "SETTINGS", {0.f, 210.f}, 56, {500.f, 70.f});
   b.label(w, "ControlsLabel", "Controls", {0.f, 130.f}, 26, {400.f, 40.f});
   struct Choice {
     const char* name;
@@ -261,15 +338,17 @@ void buildSettings(SceneBuilder& b, const MenuPanels& p) {
   ui::Button* off = b.button(w, "SoundOf", "Sound: on", {0.f, -120.f}, {260.f, 80.f}, panel, "OnClickSoundof");
   st->SoundOn = on->gameObject();
   st->SoundOf = off->gameObject();
-  b.button(w, "CloseBtn", "X", {340.f, 220.f}, {64.f, 64.f}, p.root, "DisableObject", Ref<GameObject>(panel));
+  styled(b.button(w, "CloseBtn", "X", {340.f, 220.f}, {64.f, 64.f}, p.root, "DisableObject", Ref<GameObject>(panel)),
+         skin::kBack);
   panel->setActive(false);
 }
 
 void buildExitConfirmation(SceneBuilder& b, const MenuPanels& p) {
-  GameObject* w = ui::makeImage(p.exit, "Window", {600.f, 300.f}, {}, kWindowColour)->gameObject();
+  GameObject* w = window(p.exit, {600.f, 300.f});
   b.label(w, "Message", "Quit the game?", {0.f, 60.f}, 36, {500.f, 60.f});
-  b.button(w, "YesBtn", "Yes", {-130.f, -70.f}, {200.f, 70.f}, p.root, "OnClickYes");
-  b.button(w, "NoBtn", "No", {130.f, -70.f}, {200.f, 70.f}, p.root, "DisableObject", Ref<GameObject>(p.exit));
+  styled(b.button(w, "YesBtn", "Yes", {-130.f, -70.f}, {200.f, 70.f}, p.root, "OnClickYes"), skin::kDanger);
+  styled(b.button(w, "NoBtn", "No", {130.f, -70.f}, {200.f, 70.f}, p.root, "DisableObject", Ref<GameObject>(p.exit)),
+         skin::kBack);
   p.exit->setActive(false);
 }
 
@@ -279,8 +358,8 @@ void buildCoinShop(SceneBuilder& b, const MenuPanels& p, const MenuSettings& set
   // each time it closes (the panel itself is only hidden).
   auto* patch = panel->addComponent<hostbridge::PatchAdWhileShown>();
   patch->IsShowInster = settings.shopPatchShowsInterstitial;
-  GameObject* w = ui::makeImage(panel, "Window", {760.f, 480.f}, {}, kWindowColour)->gameObject();
-  b.label(w, "Title", "FREE COINS", {0.f, 180.f}, 40, {500.f, 60.f});
+  GameObject* w = window(panel, {760.f, 480.f});
+  title(b, w, "FREE COINS", {0.f, 180.f}, 56, {500.f, 70.f});
   b.label(w, "Offer", "Watch a video: +" + std::to_string(frontend::kVideoCoins) + " coins", {0.f, 100.f}, 28,
           {640.f, 50.f});
   ui::Button* video = b.button(w, "VideoBtn", "Watch video", {0.f, 0.f}, {320.f, 96.f}, nullptr, {});
@@ -292,7 +371,7 @@ void buildCoinShop(SceneBuilder& b, const MenuPanels& p, const MenuSettings& set
   GameObject* host = ui::makeElement(w, "VideoCoinHost", {400.f, 40.f}, {0.f, -170.f})->gameObject();
   auto* grant = host->addComponent<frontend::VideoCoinGrant>();
   grant->CashEarn = b.label(host, "CashEarn", "", {0.f, 0.f}, 24, {400.f, 40.f});
-  b.button(w, "CloseBtn", "X", {340.f, 200.f}, {64.f, 64.f}, p.root, "OnExitShop");
+  styled(b.button(w, "CloseBtn", "X", {340.f, 200.f}, {64.f, 64.f}, p.root, "OnExitShop"), skin::kBack);
   panel->setActive(false);
 }
 
@@ -324,13 +403,15 @@ void buildMenuScene(eng::Engine& e) {
   const GarageTable garage = loadGarageTable();
   const MenuSettings settings = loadMenuSettings();
   eng::setOpenableLinkSchemes(settings.linkSchemes());
+  const TruckTables trucks = loadTruckTables(contentDataDir() / "trucks.json");
 
   buildBridgeObject(e);
+  addSunAndSky(e);  // the garage's stand is lit like the arena
 
   SceneBuilder b(e);
   const MenuPanels panels = buildCanvas(b, settings);
   buildMainMenu(b, panels, settings);
-  buildGarage(b, panels, garage);
+  buildGarage(b, panels, garage, trucks);
   buildMissionList(b, panels);
   buildSettings(b, panels);
   buildExitConfirmation(b, panels);

@@ -83,4 +83,28 @@ GameObject* truckModel(eng::Engine& e, GameObject* parent, const TruckArt& art, 
   return model;
 }
 
+std::shared_ptr<const render::MeshRecipe> standRecipe() {
+  static const auto r = [] {
+    auto m = std::make_shared<render::MeshRecipe>();
+    m->name = "garage stand";
+    eng::Quat upright = glm::angleAxis(glm::radians(90.f), eng::kForward);  // the cylinder's axis to y
+    m->add(render::Shape::Cylinder, {0.f, kStandTop - 0.25f, 0.f}, {0.5f, 6.6f, 6.6f}, 0, upright).param = 24;
+    m->add(render::Shape::Cylinder, {0.f, kStandTop - 0.62f, 0.f}, {0.3f, 7.2f, 7.2f}, 1, upright).param = 24;
+    auto& ring = m->add(render::Shape::Cylinder, {0.f, kStandTop - 0.25f, 0.f}, {0.16f, 6.75f, 6.75f}, 2, upright);
+    ring.param = 24;
+    ring.pattern = render::Pattern::Hazard;
+    return std::shared_ptr<const render::MeshRecipe>(m);
+  }();
+  return r;
+}
+
+render::Material standMaterial() {
+  render::Material m;
+  m.palette[0] = {{0.36f, 0.38f, 0.44f}, 0.f};
+  m.palette[1] = {{0.16f, 0.17f, 0.2f}, 0.f};
+  m.palette[2] = {{0.96f, 0.76f, 0.1f}, 0.f};
+  m.stripe = {0.07f, 0.07f, 0.07f};
+  return m;
+}
+
 }  // namespace content

@@ -35,4 +35,9 @@ void dressTruck(eng::Engine& e, eng::GameObject* top, const TruckArt& art);
 // rest; `burnt` scorches it (0 as new).
 eng::GameObject* truckModel(eng::Engine& e, eng::GameObject* parent, const TruckArt& art, float burnt = 0.f);
 
+// The garage's turntable: a low round plinth whose top is kStandTop above its origin.
+inline constexpr float kStandTop = 0.f;
+std::shared_ptr<const eng::render::MeshRecipe> standRecipe();
+eng::render::Material standMaterial();
+
 }  // namespace content
