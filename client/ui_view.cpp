@@ -51,20 +51,23 @@ const char* const kDisplayFace = "BebasNeue-Bold";
 // The display face is narrow and all capitals: drawn larger to read as large as the text face.
 constexpr float kDisplayScale = 1.3f;
 
-// A button's height on screen: its own frame when the element is the button.
-float screenHeightOf(const ui::Button&, const Frame& f) { return f.height(); }
-
 const Vec4 kButtonColour{0.96f, 0.56f, 0.1f, 1.f};
 
-ButtonState buttonState(const ui::Button& b, const PointerState& ps) {
-  if (!b.canInteract()) return ButtonState::Disabled;
-  return ps.holds(b.gameObject()) ? ButtonState::Pressed : ButtonState::Normal;
+// The face of a control: a Button (tapped) or a press area (held: pedals, steering pads).
+bool isControl(const eng::GameObject* o) { return o->getComponent<ui::Button>() || o->getComponent<ui::PointerEvents>(); }
+
+ButtonState controlState(const eng::GameObject* o, const PointerState& ps) {
+  auto* b = o->getComponent<ui::Button>();
+  auto* area = o->getComponent<ui::PointerEvents>();
+  if (b && !b->canInteract()) return ButtonState::Disabled;
+  if (ps.holds(o) || (area && area->pressed())) return ButtonState::Pressed;
+  return ButtonState::Normal;
 }
 
-// Whether the element sits on a button's face (its label, its icon), and that button.
-const ui::Button* buttonAbove(const eng::GameObject* o) {
+// The control whose face the element sits on (its label, its icon), or null.
+const eng::GameObject* controlAbove(const eng::GameObject* o) {
   for (const eng::GameObject* p = o->parent(); p; p = p->parent())
-    if (auto* b = p->getComponent<ui::Button>()) return b;
+    if (isControl(p)) return p;
   return nullptr;
 }
 
@@ -74,16 +77,16 @@ void drawImage(Renderer& r, const ui::Image& img, const Frame& f, const PointerS
   float fill = img.type == ui::ImageType::Filled ? img.fillAmount() : 1.f;
   if (fill <= 0.f) return;
   const eng::GameObject* o = img.gameObject();
-  if (auto* b = o->getComponent<ui::Button>(); b && img.type == ui::ImageType::Simple) {
+  if (isControl(o) && img.type == ui::ImageType::Simple) {
     if (Vec3(img.color()) == Vec3(1.f)) colour = Vec4(Vec3(kButtonColour), colour.w);
-    drawButtonFace(r, f, colour, buttonState(*b, ps));
+    drawButtonFace(r, f, colour, controlState(o, ps));
     return;
   }
   if (isIcon(img.sprite)) {
     Frame g = f;
     // An icon on a pressed button sinks with its face.
-    if (auto* b = buttonAbove(o); b && buttonState(*b, ps) == ButtonState::Pressed)
-      g = f.shifted({0.f, pressDepth(screenHeightOf(*b, f))});
+    if (auto* c = controlAbove(o); c && controlState(c, ps) == ButtonState::Pressed)
+      g = f.shifted({0.f, pressDepth(f.height())});
     drawIcon(r, g, img.sprite, colour, ps.time);
     return;
   }
@@ -121,14 +124,14 @@ void drawText(Renderer& r, TextRenderer& tr, const ui::Text& t, const ui::RectEl
   Vec4 colour(Vec3(t.color()), t.effectiveAlpha());
   if (colour.w <= 0.f || t.text.empty()) return;
   std::string face = t.font;
-  if (const ui::Button* b = buttonAbove(t.gameObject())) {
+  if (const eng::GameObject* c = controlAbove(t.gameObject())) {
     // Button labels: the display face, sunk with a pressed face, dimmed on a disabled one.
     if (face.empty()) {
       face = kDisplayFace;
       canvasScale *= kDisplayScale;
     }
-    ButtonState st = buttonState(*b, ps);
-    if (st == ButtonState::Pressed) f = f.shifted({0.f, pressDepth(screenHeightOf(*b, f))});
+    ButtonState st = controlState(c, ps);
+    if (st == ButtonState::Pressed) f = f.shifted({0.f, pressDepth(f.height())});
     if (st == ButtonState::Disabled) colour.w *= 0.45f;
   }
   eng::Vec3 lossy = t.gameObject()->lossyScale();

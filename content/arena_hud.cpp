@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "content/scene_builder.h"
+#include "content/skin.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/mobile_controls.h"
 #include "engine/vehicle/steering_wheel.h"
@@ -70,9 +71,10 @@ ui::Slider* bar(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos
 GameObject* panel(GameObject* parent, const std::string& name, const std::string& title, Vec2 size) {
   ui::Image* shade = ui::makeImage(parent, name, {0.f, 0.f}, {}, ui::rgba255(0, 0, 0, 110));
   ui::stretch(shade->gameObject()->getComponent<ui::RectElement>());
-  ui::makeImage(shade->gameObject(), "Frame", size, {}, ui::rgba255(10, 10, 30, 220));
+  ui::makeImage(shade->gameObject(), "Frame", size, skin::kPanel, ui::rgba255(34, 40, 58, 235));
   if (!title.empty())
-    ui::makeText(shade->gameObject(), "Title", title, {size.x - 40.f, 60.f}, 40, {0.f, size.y * 0.5f - 50.f});
+    ui::makeText(shade->gameObject(), "Title", title, {size.x - 40.f, 70.f}, 54, {0.f, size.y * 0.5f - 50.f})->font =
+        skin::kDisplayFont;
   shade->gameObject()->setActive(false);
   return shade->gameObject();
 }
@@ -240,7 +242,8 @@ void buildArenaPanels(SceneBuilder& b, gameplay::GamePlayController* gc, GameObj
   GameObject* obj = panel(hud, "objPanal", "OBJECTIVE", {600.f, 360.f});
   gc->objPanal = obj;
   gc->objectTxt = ui::makeText(obj, "objectTxt", "", {560.f, 140.f}, 30, {0.f, 15.f});
-  b.button(obj, "Close", "PLAY", {0.f, -120.f}, kPanelButton, ctl, "SetActiveFalse", eng::Ref<GameObject>(obj));
+  b.button(obj, "Close", "PLAY", {0.f, -120.f}, kPanelButton, ctl, "SetActiveFalse", eng::Ref<GameObject>(obj))
+      ->gameObject()->getComponent<ui::Image>()->setColor(skin::kGo);
 
   GameObject* pause = panel(hud, "pausePanal", "PAUSED", {560.f, 440.f});
   gc->pausePanal = pause;
@@ -248,9 +251,18 @@ void buildArenaPanels(SceneBuilder& b, gameplay::GamePlayController* gc, GameObj
   b.button(pause, "Restart", "RESTART", {0.f, -20.f}, kPanelButton, ctl, "OnClickRestart");
   b.button(pause, "MainMenu", "MAIN MENU", {0.f, -100.f}, kPanelButton, ctl, "OnClickMainMenu");
 
-  GameObject* done = panel(hud, "completePanal", "MISSION COMPLETE", {560.f, 440.f});
+  GameObject* done = panel(hud, "completePanal", "MISSION COMPLETE", {560.f, 500.f});
   gc->completePanal = done;
-  b.button(done, "Next", "NEXT", {0.f, 60.f}, kPanelButton, ctl, "OnClickNext");
+  // What the win paid, with its coin.
+  ui::Text* paid = ui::makeText(done, "Reward", "+" + std::to_string(gameplay::GamePlayController::kWinCoins),
+                                {200.f, 60.f}, 52, {30.f, 140.f});
+  paid->font = skin::kDisplayFont;
+  paid->setColor(skin::kGold);
+  paid->alignment = ui::TextAlign::Left;
+  ui::makeImage(paid->gameObject(), "Coin", {54.f, 54.f}, skin::kCoin, ui::kWhite, {-130.f, 0.f})->raycastTarget = false;
+  ui::Image* next = b.button(done, "Next", "NEXT", {0.f, 60.f}, kPanelButton, ctl, "OnClickNext")
+                        ->gameObject()->getComponent<ui::Image>();
+  next->setColor(skin::kGo);
   b.button(done, "Restart", "RESTART", {0.f, -20.f}, kPanelButton, ctl, "OnClickRestart");
   b.button(done, "MainMenu", "MAIN MENU", {0.f, -100.f}, kPanelButton, ctl, "OnClickMainMenu");
 
