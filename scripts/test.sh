@@ -18,6 +18,10 @@ xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 echo "== tests"
 "${xvfb[@]}" ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
+echo "== render bench"
+# Draw calls, triangles and frame time of a six-rival arena, kept in the log (about 30 s).
+"${xvfb[@]}" "$root/build/bench/bench_render_bench"
+
 echo "== build with sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMA_SANITIZE=ON -DMA_BUILD_BENCH=OFF
 cmake --build "$root/build-asan" -j "$jobs"
