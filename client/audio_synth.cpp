@@ -42,6 +42,11 @@ void seamless(std::vector<float>& s, size_t fade) {
     s[i] = s[i] * t + s[tail] * (1.f - t);
   }
   s.resize(s.size() - fade);
+  // A loop plays on and on: any offset from zero would sit in the mix as a constant.
+  double mean = 0.0;
+  for (float v : s) mean += v;
+  mean /= static_cast<double>(std::max<size_t>(1, s.size()));
+  for (float& v : s) v -= static_cast<float>(mean);
 }
 
 void normalise(std::vector<float>& s, float peak) {
