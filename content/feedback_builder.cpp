@@ -24,8 +24,6 @@ namespace ui = eng::ui;
 
 namespace {
 
-// Wrecks are drawn in this until the trucks' own materials can char.
-const Vec4 kCharred{0.11f, 0.1f, 0.09f, 1.f};
 // Where the wheels' centres sit under a truck's origin when it rests on them,
 // and where its body box is centred (as the truck builder lays it out).
 constexpr float kWheelDrop = 0.9f;
@@ -151,7 +149,6 @@ GameObject* buildWreck(eng::Engine& e, const std::string& name, const TruckBuild
   auto* place = wreck->addComponent<gameplay::WreckPlacement>();
   place->footprint = {s.x, s.z};
   place->restHeight = rest;
-  wreck->addComponent<fx::BodyTint>()->colour = kCharred;
 
   GameObject* fire = e.createObject("Smoke", wreck);
   fire->setLocalPosition({0.f, kBodyCentre + s.y * 0.5f, 0.f});

@@ -146,6 +146,5 @@ bool presented(Engine& e) {
   return audio && audio->device();
 }
 
-void BodyTint::publish(Publisher& p) { p.field("colour", colour); }
 
 }  // namespace eng::fx

@@ -104,12 +104,4 @@ class FxSystem : public System {
 // and the behaviours that only feed the eyes and ears skip their work.
 bool presented(Engine& e);
 
-// What a body is drawn in, for looks the body's own material does not carry
-// yet (a wreck's char): every collider under the object takes this colour.
-class BodyTint : public Component {
- public:
-  Vec4 colour{0.12f, 0.11f, 0.1f, 1.f};
-  void publish(Publisher& p) override;
-};
-
 }  // namespace eng::fx

@@ -7,6 +7,7 @@
 #include "engine/ui/ui.h"
 #include "engine/vehicle/truck_controller.h"
 #include "engine/fx/particles.h"
+#include "engine/render/render.h"
 #include "gameplay/EnemyCollision.h"
 #include "gameplay/WreckPlacement.h"
 #include "tests/gameplay/arena_fixture.h"
@@ -90,9 +91,9 @@ TEST_F(FeedbackTest, AWreckIsTheTrucksShapeSetDownClearOfTheRammer) {
   eng::GameObject* wreck = e().find("Enemy0 Wreck");
   ASSERT_NE(wreck, nullptr);
   EXPECT_EQ(wreck->getComponent<eng::RigidBody>(), nullptr) << "it stays where it was set down";
-  auto* tint = wreck->getComponent<eng::fx::BodyTint>();
-  ASSERT_NE(tint, nullptr);
-  EXPECT_LT(std::max({tint->colour.x, tint->colour.y, tint->colour.z}), 0.2f) << "charred";
+  bool charred = false;
+  for (auto* mr : wreck->getComponentsInChildren<eng::render::MeshRenderer>()) charred = charred || mr->material.burnt > 0.5f;
+  EXPECT_TRUE(charred) << "the truck's own model, charred";
   EXPECT_NE(wreck->findChild("Shell"), nullptr);
   for (int k = 0; k < 4; ++k) EXPECT_NE(wreck->findChild("Wheel" + std::to_string(k)), nullptr) << k;
   auto* smoke = wreck->findChild("Smoke")->getComponent<eng::fx::ParticleEmitter>();
