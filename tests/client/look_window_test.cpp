@@ -1,0 +1,187 @@
+// The game's pictures in a real window, checked as pictures: the main menu,
+// the garage on two trucks (their models differ), the mission list (locked
+// missions look locked), and the arena on the tour and in play (the sun's
+// shadow lies beside the truck), within the draw-call budget. With
+// MA_TEST_SHOTS=DIR set, each picture is also saved there.
+#include <cstdlib>
+
+#include "client/renderer.h"
+#include "client/world_view.h"
+#include "content/scenes.h"
+#include "engine/camera/camera.h"
+#include "engine/core/pose.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "gameplay/GamePlayController.h"
+#include "hostbridge/run_setup.h"
+#include "progress/progress.h"
+#include "tests/client/client_fixture.h"
+
+namespace {
+
+using eng::Vec2;
+using eng::Vec3;
+namespace ui = eng::ui;
+
+int brightness(glm::ivec4 c) { return c.x + c.y + c.z; }
+
+struct LookWindow : client_test::WindowFixture {
+  void SetUp() override {
+    WindowFixture::SetUp();
+    if (IsSkipped()) return;
+    hostbridge::RunSetup setup;
+    hostbridge::setUpDesktopRun(f.e(), setup);
+    content::registerScenes(f.e());
+  }
+  void TearDown() override {
+    WindowFixture::TearDown();
+    hostbridge::tearDownDesktopRun();
+  }
+  client::Pixels run(int n, const char* shot = nullptr) {
+    client::Pixels p;
+    for (int i = 0; i < n; ++i) p = frame();
+    if (const char* dir = std::getenv("MA_TEST_SHOTS"); dir && shot)
+      client::savePixels(p, std::string(dir) + "/" + shot + ".bmp");
+    return p;
+  }
+  eng::GameObject* obj(const std::string& path) {
+    eng::GameObject* o = f.e().findPath(path);
+    if (!o) throw std::runtime_error("no object " + path);
+    return o;
+  }
+  // An element's rectangle in window pixels.
+  ui::Rect screenRect(const std::string& path) {
+    eng::GameObject* o = obj(path);
+    auto c = o->getComponent<ui::RectElement>()->worldCorners();
+    auto* canvas = ui::canvasOf(o);
+    Vec2 a = canvas->canvasToScreen(c[0], client->screenSize()), b = canvas->canvasToScreen(c[2], client->screenSize());
+    return {glm::min(a, b), glm::abs(b - a)};
+  }
+  void tapAt(const std::string& path) {
+    Vec2 m = screenRect(path).center();
+    tap(static_cast<int>(m.x), static_cast<int>(m.y));
+  }
+  // The element's pixel at (u, v) of its rectangle (0, 0 top-left): beside its label, on its face.
+  glm::ivec4 at(const client::Pixels& p, const std::string& path, float u = 0.5f, float v = 0.5f) {
+    ui::Rect r = screenRect(path);
+    return p.at(static_cast<int>(r.min.x + r.size.x * u), static_cast<int>(r.min.y + r.size.y * v));
+  }
+  // How many distinct colours (to 4 bits a channel) a picture holds: a blank
+  // or flat picture has a handful.
+  static int colours(const client::Pixels& p) {
+    std::vector<bool> seen(4096);
+    int n = 0;
+    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4) {
+      int k = (p.rgba[i] >> 4) << 8 | (p.rgba[i + 1] >> 4) << 4 | (p.rgba[i + 2] >> 4);
+      if (!seen[size_t(k)]) {
+        seen[size_t(k)] = true;
+        ++n;
+      }
+    }
+    return n;
+  }
+  // Mean per-channel difference of two pictures inside a window rectangle.
+  static double difference(const client::Pixels& a, const client::Pixels& b, ui::Rect r) {
+    double sum = 0;
+    int n = 0;
+    for (int y = int(r.min.y); y < int(r.max().y); ++y)
+      for (int x = int(r.min.x); x < int(r.max().x); ++x) {
+        glm::ivec4 d = glm::abs(a.at(x, y) - b.at(x, y));
+        sum += d.x + d.y + d.z;
+        n += 3;
+      }
+    return n ? sum / n : 0.0;
+  }
+  glm::ivec2 project(const Vec3& world) {
+    Vec2 size = client->screenSize();
+    client::View v = client::worldView(f.e(), size.x / size.y);
+    glm::vec4 clip = v.projection * v.view * glm::vec4(world, 1.f);
+    return {int((clip.x / clip.w * 0.5f + 0.5f) * size.x), int((0.5f - clip.y / clip.w * 0.5f) * size.y)};
+  }
+};
+
+TEST_F(LookWindow, TheMenusGarageAndMissionListLookTheirPart) {
+  f.prefs->setInt("V2L", 1);  // truck 2 owned, so the garage offers Select on it
+  f.e().loadSceneNow(0);
+  client::Pixels menu = run(40, "menu");
+  EXPECT_GT(colours(menu), 40) << "not a blank or flat picture";
+  glm::ivec4 play = at(menu, "mainmenu/PlayBtn", 0.85f, 0.5f);
+  EXPECT_GT(play.y, play.x + 40) << "the play button is green";
+  EXPECT_GT(play.y, play.z + 40);
+
+  tapAt("mainmenu/PlayBtn");
+  client::Pixels first = run(80, "garage-truck0");
+  ASSERT_TRUE(obj("VehicalSelection")->activeInHierarchy());
+  ui::Rect stand = screenRect("VehicalSelection/Trucks/Truck0");
+  tapAt("VehicalSelection/RightBtn");
+  tapAt("VehicalSelection/RightBtn");
+  client::Pixels second = run(40, "garage-truck2");
+  ASSERT_TRUE(obj("VehicalSelection/Trucks/Truck2")->activeInHierarchy());
+  EXPECT_GT(difference(first, second, stand), 6.0) << "two trucks, two models";
+  EXPECT_EQ(obj("VehicalSelection/Trucks/Truck2/Name")->getComponent<ui::Text>()->text, "Dune Bull");
+  EXPECT_TRUE(obj("VehicalSelection/Owned")->activeInHierarchy()) << "an owned truck says so";
+  EXPECT_FALSE(obj("VehicalSelection/priceTxt")->activeInHierarchy());
+
+  tapAt("VehicalSelection/NextBtn");
+  client::Pixels list = run(60, "missions");
+  ASSERT_TRUE(obj("LevelSelection")->activeInHierarchy());
+  // Mission 1 is open (the orange face), mission 2 locked: grey, with its lock.
+  glm::ivec4 open = at(list, "LevelSelection/Panel1/Mission0", 0.15f, 0.5f);
+  glm::ivec4 locked = at(list, "LevelSelection/Panel1/Mission1", 0.15f, 0.5f);
+  EXPECT_GT(open.x, open.z + 80) << "open missions are bright";
+  EXPECT_LT(std::abs(locked.x - locked.z), 40) << "locked missions are grey";
+  EXPECT_LT(brightness(locked), brightness(open));
+  glm::ivec4 lock = at(list, "LevelSelection/Panel1/Mission1/LockIcon");
+  EXPECT_GT(brightness(lock), brightness(locked) + 60) << "the lock stands out on the grey";
+}
+
+TEST_F(LookWindow, TheArenaOnTheTourAndInPlayShowsItsWorldAndTheSunsShadow) {
+  f.prefs->setInt(progress::MS, 8);  // six rivals
+  f.e().loadSceneNow(1);
+  client::Pixels tour = run(30, "arena-tour");
+  EXPECT_GT(colours(tour), 60);
+  glm::ivec4 sky = tour.at(client_test::kWidth / 2, 2);
+  EXPECT_GT(sky.z, sky.x) << "a sky over the arena";
+
+  // Skip the tour, close the briefing: the mission runs under the play camera.
+  tap(client_test::kWidth / 2, client_test::kHeight / 2 + 20);
+  tapAt("objPanal/Close");
+  client::Pixels play = run(20, "arena-play");
+  EXPECT_GT(colours(play), 60);
+  EXPECT_LE(client->renderStats().drawCalls, 150) << "the frame's draw-call budget";
+
+  // Looking from where the sun's light goes, the truck's shadow lies on the
+  // ground between the camera and the truck: darker than the open floor.
+  f.e().time().timeScale = 0.f;  // hold the picture still
+  auto* gc = f.e().findObjectOfType<gameplay::GamePlayController>();
+  Vec3 truck = eng::blendedPose(*gc->playerCarObj.get()).position;
+  Vec3 ground(truck.x, 0.02f, truck.z);
+  // A low sun stretches the shadow well past the truck's wheels, so what is
+  // measured is floor, not truck.
+  eng::GameObject* sunObject = f.e().find("Sun");
+  sunObject->setRotation(eng::eulerToQuat({22.f, 35.f, 0.f}));
+  Vec3 sun = sunObject->getComponent<eng::render::Light>()->direction();
+  Vec3 away = glm::normalize(Vec3(sun.x, 0.f, sun.z));
+  eng::GameObject* cam = f.e().createObject("ShadowCamera");
+  cam->setPosition(ground + away * 11.f + Vec3(0.f, 7.f, 0.f));
+  cam->setRotation(eng::lookRotation(ground - cam->position()));
+  cam->addComponent<eng::Camera>()->depth = 50;
+  client::Pixels shade = run(3, "arena-shadow");
+  // The shadow of the truck's body, a metre and a half up, falls this far along the light:
+  // beyond its wheels (and beyond a blob shadow's disc under it).
+  float reach = 1.5f * glm::length(Vec3(sun.x, 0.f, sun.z)) / -sun.y;
+  ASSERT_GT(reach, 3.f);
+  Vec3 shadowAt = ground + away * reach;
+  int dark = brightness(shade.at(project(shadowAt).x, project(shadowAt).y));
+  int lit = 0, n = 0;
+  for (float side : {-1.f, 1.f})
+    for (float d : {4.5f, 6.f, 7.5f}) {
+      Vec3 aside = shadowAt + glm::normalize(glm::cross(away, eng::kUp)) * (side * d);
+      lit += brightness(shade.at(project(aside).x, project(aside).y));
+      ++n;
+    }
+  lit /= n;
+  EXPECT_LT(dark, lit * 0.7) << "shadow " << dark << ", open floor " << lit;
+}
+
+}  // namespace
