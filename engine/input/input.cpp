@@ -18,6 +18,7 @@ void Input::endOfFrame() {
   pressed_.clear();
   released_.clear();
   pointerEvents_.clear();
+  routedUpTo_ = 0;
   ++epoch_;
 }
 
@@ -88,7 +89,9 @@ void Input::pointerMove(int id, Vec2 screen) {
   p.position = screen;
   if (!p.down) return;
   // A drag is reported once per run of moves: the router only needs where it ended.
-  if (!pointerEvents_.empty() && pointerEvents_.back().kind == PointerEvent::Kind::Move &&
+  // A move the router has already taken is left alone (the console routes after
+  // each command): one folded into it would never reach the control.
+  if (pointerEvents_.size() > routedUpTo_ && pointerEvents_.back().kind == PointerEvent::Kind::Move &&
       pointerEvents_.back().id == id) {
     pointerEvents_.back().position = screen;
     return;

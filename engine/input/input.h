@@ -78,6 +78,8 @@ class Input : public System {
   const std::vector<PointerEvent>& pointerEvents() const { return pointerEvents_; }
   // Counts the ends of frames, so a reader of pointerEvents() knows when the list started afresh.
   uint64_t pointerEventsEpoch() const { return epoch_; }
+  // The reader has taken every pointer event so far; a move after them is an event of its own.
+  void pointerEventsRouted() { routedUpTo_ = pointerEvents_.size(); }
 
   // Screen size in pixels (the client sets the window's); headless it is the
   // default canvas resolution, so console positions are canvas units.
@@ -103,6 +105,7 @@ class Input : public System {
   std::vector<Pointer> pointers_;  // every pointer seen, in the order it last went down
   std::vector<PointerEvent> pointerEvents_;
   uint64_t epoch_ = 0;
+  size_t routedUpTo_ = 0;
   Vec2 screenSize_{1280.f, 720.f};
 };
 

@@ -63,6 +63,7 @@ void PointerRouter::routePending() {
         break;
     }
   }
+  in.pointerEventsRouted();
 }
 
 GameObject* PointerRouter::hitTest(Vec2 screen, Vec2 screenSize) const {

@@ -310,6 +310,27 @@ TEST(TouchScript, PressReleasePointerAndAnHonestClick) {
   EXPECT_TRUE(has("click completePanal/Next ignored inactive"));
 }
 
+// The wheel turn of docs/controls.md, one command after another with no frame
+// between: each move reaches the wheel, so the two steps make a quarter turn.
+TEST(TouchScript, AWheelTurnOfSeveralMovesInOneFrameCountsEachMove) {
+  auto run = testing_support::runConsoleScript("wait 0.3\n"
+                                               "click mainmenu/SettingBtn\n"
+                                               "frames 1\n"
+                                               "click Setting/Window/SteeringBtn\n"
+                                               "load 1\n"
+                                               "wait 10.1\n"
+                                               "click objPanal/Close\n"
+                                               "pointer down 2 175 440\n"
+                                               "pointer move 2 260 475\n"
+                                               "pointer move 2 295 560\n"
+                                               "inspect gamePlayBtn/WheelControls/steeringWheel\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string transcript;
+  for (auto& l : run.lines) transcript += l + "\n";
+  EXPECT_TRUE(run.has("pointer 2 took HUD/gamePlayBtn/WheelControls/steeringWheel")) << transcript;
+  EXPECT_NE(transcript.find("component=SteeringWheel angle=90 "), std::string::npos) << transcript;
+}
+
 }  // namespace script_test
 
 namespace arena_test {
