@@ -195,6 +195,10 @@ bool runClick(CommandHost& h, CommandArgs& a) {
   eng::Input& in = eng::Input::of(h.engine());
   auto& router = eng::ui::PointerRouter::of(h.engine());
   const eng::Vec2 at = centreOnScreen(h, o, path);
+  if (std::string over = h.coverAt(at.x, at.y); !over.empty()) {
+    h.emit("click " + path + " ignored covered by " + over);
+    return true;
+  }
   const int id = freePointer(in);
   in.pointerDown(id, at);
   router.routePending();
@@ -222,7 +226,12 @@ bool runPress(CommandHost& h, CommandArgs& a) {
     h.emit("press " + path + " ignored " + why);
     return true;
   }
-  eng::Input::of(h.engine()).pointerDown(id, centreOnScreen(h, o, path));
+  const eng::Vec2 at = centreOnScreen(h, o, path);
+  if (std::string over = h.coverAt(at.x, at.y); !over.empty()) {
+    h.emit("press " + path + " ignored covered by " + over);
+    return true;
+  }
+  eng::Input::of(h.engine()).pointerDown(id, at);
   eng::ui::PointerRouter::of(h.engine()).routePending();
   if (std::string missed = pressMissed(h, id, o); !missed.empty()) h.emit("press " + path + " ignored " + missed);
   return true;
@@ -251,6 +260,10 @@ bool runPointer(CommandHost& h, CommandArgs& a) {
   eng::Input& in = eng::Input::of(h.engine());
   auto& router = eng::ui::PointerRouter::of(h.engine());
   if (w[0] == "down") {
+    if (std::string over = h.coverAt(at.x, at.y); !over.empty()) {
+      h.emit("pointer " + std::to_string(id) + " took nothing under " + over);
+      return true;
+    }
     in.pointerDown(id, at);
     router.routePending();
     const auto* p = router.lastPress(id);

@@ -38,6 +38,9 @@ class CommandHost {
   virtual void screenshot(const std::string& file) = 0;
   // Whether the game has ended itself ("app quit" is emitted once when it has).
   virtual bool ended() = 0;
+  // What the platform shows over the game at a screen point and would take a
+  // finger's press there (the window's host adverts and dialogs); empty: nothing.
+  virtual std::string coverAt(float /*x*/, float /*y*/) { return {}; }
 };
 
 // The words of one command line after its name.

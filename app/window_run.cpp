@@ -13,6 +13,7 @@
 #include "app/transcript.h"
 #include "client/audio.h"
 #include "client/client.h"
+#include "client/host_overlay.h"
 #include "client/platform.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -51,6 +52,15 @@ class WindowCommands : public CommandHost {
       emit("app quit");
     }
     return quitSeen_ || closed_;
+  }
+  // The host's adverts and dialogs take a scripted press as they take a finger's.
+  std::string coverAt(float x, float y) override {
+    const auto l = client_.overlay().layout(client_.screenSize(), client::HostOverlay::hostNow(engine()));
+    const eng::Vec2 p(x, y);
+    bool over = l.fullScreen;
+    for (const auto& panel : l.panels) over = over || panel.contains(p);
+    for (const auto& control : l.controls) over = over || control.contains(p);
+    return over ? "host overlay" : "";
   }
   bool closed() const { return closed_; }
   int frames() const { return frames_; }

@@ -93,6 +93,41 @@ TEST(GameWindow, RunsAConsoleScriptBetweenFrames) {
   EXPECT_EQ(slurp(out).find("scene 0\nscene 0"), std::string::npos);
 }
 
+// A full-screen advert takes a scripted tap as it takes a finger's: the settings
+// under the interstitial keep their choice, and the same tap lands once it closed.
+TEST(GameWindow, AScriptedTapUnderAFullScreenAdvertReachesNothing) {
+  if (!client::displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+  testing_support::TempDir dir;
+  auto out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
+  auto script = dir.path() / "qa.script";
+  std::ofstream(script) << "wait 0.3\n"
+                           "click mainmenu/SettingBtn\n"  // asks for an interstitial, which the host shows
+                           "frames 10\n"
+                           "click Setting/Window/TiltBtn\n"
+                           "press Setting/Window/TiltBtn\n"
+                           "pointer down 3 640 360\n"
+                           "pointer up 3 640 360\n"
+                           "prefs\n"
+                           "wait 4\n"  // the advert closes by itself
+                           "click Setting/Window/TiltBtn\n"
+                           "prefs\n"
+                           "quit\n";
+  ASSERT_EQ(spawn({MA_GAME_BINARY, "--data-dir", (dir.path() / "data").string(), "--script", script.string()}, err,
+                  out),
+            0)
+      << slurp(err);
+  std::string o = slurp(out);
+  EXPECT_NE(o.find("click Setting/Window/TiltBtn ignored covered by host overlay\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("press Setting/Window/TiltBtn ignored covered by host overlay\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("pointer 3 took nothing under host overlay\n"), std::string::npos) << o;
+  const size_t first = o.find("pref Control ");
+  ASSERT_NE(first, std::string::npos) << o;
+  EXPECT_EQ(o.substr(first, 15), "pref Control 0\n") << "the tap under the advert chose nothing\n" << o;
+  const size_t second = o.find("pref Control ", first + 1);
+  ASSERT_NE(second, std::string::npos) << o;
+  EXPECT_EQ(o.substr(second, 15), "pref Control 2\n") << "the advert gone, the tap chooses tilt\n" << o;
+}
+
 // The window checks the content tables before its first scene, as the console does.
 TEST(GameWindow, ADamagedContentTableStopsTheStartWithStatusTwo) {
   testing_support::TempDir dir;
