@@ -26,6 +26,9 @@ void VehicalSelection::start() {
 }
 
 void VehicalSelection::update() {
+  // The coin shop opens over the garage: a video watched there shows here once it has paid.
+  const std::string balance = std::to_string(engine().prefs().getInt(progress::PlayerCoins));
+  if (userCoin->text != balance) userCoin->text = balance;
   // Per frame, not per second: the bars glide at a fixed pace and stop near their target.
   struct Bar {
     eng::Ref<eng::ui::Image>& image;

@@ -144,3 +144,39 @@ TEST(WholeLoopScript, FromFirstStartThroughAWonMissionToCoinsAndSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The garage's Coins button opens the shop over the garage: back from a watched
+// video, the garage's balance is the one the video paid, and it buys with it.
+TEST(WholeLoopScript, CoinsFromTheShopOverTheGarageShowInTheGarage) {
+  auto run = testing_support::runConsoleScript(
+      "setpref PlayerCoins 600\n"
+      "wait 0.3\n"
+      "click mainmenu/PlayBtn\n"
+      "wait 1.1\n"
+      "text VehicalSelection/userCoin\n"
+      "click VehicalSelection/ShopBtn\n"
+      "wait 1.1\n"
+      "click shopobj/Window/VideoBtn\n"
+      "send SDKManager onAdComplete {\"type\":\"rewardVideo\",\"param\":\"101\",\"msg\":\"\"}\n"
+      "click shopobj/Window/CloseBtn\n"
+      "wait 1.1\n"
+      "text VehicalSelection/userCoin\n"
+      "click VehicalSelection/RightBtn\n"
+      "click VehicalSelection/UnlockBtn\n"
+      "text VehicalSelection/userCoin\n"
+      "prefs\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string transcript;
+  for (auto& l : run.lines) transcript += l + "\n";
+  const size_t before = run.at("text VehicalSelection/userCoin 600");
+  const size_t paid = run.at("text VehicalSelection/userCoin 1600");
+  const size_t bought = run.at("text VehicalSelection/userCoin 100");
+  EXPECT_LT(before, paid) << transcript;
+  EXPECT_LT(paid, bought) << transcript;
+  EXPECT_LT(bought, run.lines.size()) << transcript;
+  EXPECT_TRUE(run.has("pref V1L 1")) << transcript;
+}
+
+}  // namespace
