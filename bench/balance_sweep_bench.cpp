@@ -1,6 +1,6 @@
 // The full balance sweep (tools/balance): every mission with a table, every
-// truck, five seeded bot runs each (twenty on the truck a player has by then)
-// and a passive player per mission, on worker processes over every core.
+// truck, five seeded bot runs each, and a passive player per mission, on
+// worker processes over every core.
 // Reported:
 //   balance_sweep_wall_seconds VALUE   the whole sweep, wall clock
 //   balance_sweep_runs VALUE, balance_sweep_cores VALUE
@@ -34,7 +34,6 @@ void BM_BalanceSweepFull(benchmark::State& state) {
   for (size_t m = 0; m < content.arena.missions.size(); ++m) o.missions.push_back(static_cast<int>(m));
   o.trucks = {0, 1, 2, 3, 4, 5, 6, 7};
   o.seeds = 5;
-  o.progressionSeeds = 20;
   for (auto _ : state) {
     auto t0 = Clock::now();
     balance::Report r = balance::sweep(o, content, garage);

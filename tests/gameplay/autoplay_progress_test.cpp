@@ -11,7 +11,7 @@
 namespace arena_test {
 namespace {
 
-constexpr int kLastOpening = 2;
+constexpr int kLastOpening = 5;
 constexpr int kTries = 3;
 
 struct AutoplayProgressTest : ArenaFixture {

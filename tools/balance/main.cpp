@@ -25,6 +25,7 @@ const char* kUsage =
     "  --trucks LIST          trucks to drive (default 0-7)\n"
     "  --seeds N              seeded bot runs per mission and truck (default 5)\n"
 "  --progression-seeds N  runs on the truck a player has by then, at least (default: --seeds)\n"
+    "  --progression-only     play only the truck a player has by then\n"
     "  --skill S              the bot's skill, 0 (clumsy) to 1 (machine) (default 0.5)\n"
     "  --jobs N               worker processes (default: every core)\n"
     "  --csv FILE             write the table as CSV\n"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
       else if (a == "--trucks") o.trucks = parseList(value());
       else if (a == "--seeds") o.seeds = std::stoi(value());
       else if (a == "--progression-seeds") o.progressionSeeds = std::stoi(value());
+      else if (a == "--progression-only") o.progressionOnly = true;
       else if (a == "--skill") o.skill = std::stof(value());
       else if (a == "--jobs") o.jobs = std::stoi(value());
       else if (a == "--csv") csvFile = value();

@@ -181,6 +181,7 @@ Report sweep(const SweepOptions& o, const content::ArenaContent& content, const 
   std::vector<RunSpec> specs;
   for (int m : o.missions)
     for (int t : o.trucks) {
+      if (o.progressionOnly && t != content::progressionTruck(m, garage)) continue;
       int seeds = t == content::progressionTruck(m, garage) ? std::max(o.seeds, o.progressionSeeds) : o.seeds;
       for (int s = 1; s <= seeds; ++s) specs.push_back({m, t, static_cast<uint32_t>(s), false, o.skill});
     }
@@ -221,6 +222,7 @@ Report sweep(const SweepOptions& o, const content::ArenaContent& content, const 
   }
   for (int m : o.missions)
     for (int t : o.trucks) {
+      if (!cells.count({m, t})) continue;
       Cell& c = cells[{m, t}];
       int d = decided[{m, t}];
       if (d) c.meanSeconds /= d;
@@ -261,11 +263,20 @@ std::vector<Finding> checkPassiveLoss(const Report& r) {
 }
 
 namespace {
+// A rate as evidence: one win and one loss added, so that five wins out of
+// five do not count as a certainty.
+double smoothed(const Cell& c) { return (c.wins + 1.0) / (c.runs + 2.0); }
 // How far apart two measured rates may lie by chance: one standard error of
-// their difference (0 when both are certain, as with a single run each).
+// their difference. Single runs are replays, compared as they are.
 double noise(const Cell& a, const Cell& b) {
-  auto var = [](const Cell& c) { return c.runs ? c.winRate() * (1 - c.winRate()) / c.runs : 0.0; };
+  if (a.runs <= 1 && b.runs <= 1) return 0.0;
+  auto var = [](const Cell& c) { return c.runs ? smoothed(c) * (1 - smoothed(c)) / c.runs : 0.0; };
   return std::sqrt(var(a) + var(b));
+}
+// True when `lower` lies below `higher` by more than chance allows.
+bool below(const Cell& lower, const Cell& higher) {
+  if (lower.runs <= 1 && higher.runs <= 1) return lower.winRate() < higher.winRate();
+  return smoothed(lower) < smoothed(higher) - noise(lower, higher) - 1e-9;
 }
 }  // namespace
 
@@ -281,7 +292,7 @@ std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& mi
       f.text += " " + fmt("%.0f", 100 * c->winRate());
       for (size_t i = 0; i < j; ++i) {
         const Cell* w = r.cell(m, r.trucks[i]);
-        if (w && r.trucks[i] < r.trucks[j] && c->winRate() < w->winRate() - noise(*c, *w) - 1e-9) {
+        if (w && r.trucks[i] < r.trucks[j] && below(*c, *w)) {
           f.ok = false;
           f.text += "(<" + std::to_string(r.trucks[i]) + ")";
           break;
@@ -312,7 +323,7 @@ std::vector<Finding> checkProgression(const Report& r) {
     double w = c->winRate();
     bool inBand = w >= 0.4 - 1e-9 && w <= 0.9 + 1e-9;
     // Falls: never above the mission before by more than chance allows.
-    bool falls = !prev || w <= prev->winRate() + noise(*c, *prev) + 1e-9;
+    bool falls = !prev || !below(*prev, *c);
     sx += m;
     sy += w;
     sxx += double(m) * m;
@@ -353,6 +364,10 @@ std::string table(const Report& r) {
     s << head;
     for (int t : r.trucks) {
       const Cell* c = r.cell(m, t);
+      if (!c) {
+        s << " |           -            ";
+        continue;
+      }
       char b[64];
       std::snprintf(b, sizeof b, " |%c%3.0f%% %4.0fs %3.0f%% %4.1f:%-4.1f", t == r.progressionTruck[k] ? '*' : ' ',
                     100 * c->winRate(), c->meanSeconds, c->meanHealthPct, c->meanRamsDealt, c->meanRamsTaken);
@@ -379,6 +394,7 @@ std::string csv(const Report& r) {
     float clock = r.passive[k].clock;
     for (int t : r.trucks) {
       const Cell* c = r.cell(m, t);
+      if (!c) continue;
       s << "bot," << m << "," << t << "," << (t == r.progressionTruck[k] ? 1 : 0) << "," << c->runs << "," << c->wins
         << "," << c->losses << "," << fmt("%.3f", c->winRate()) << "," << fmt("%.1f", c->meanSeconds) << ","
         << fmt("%.1f", c->meanHealthPct) << "," << fmt("%.1f", c->maxHealthPct) << ","

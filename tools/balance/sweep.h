@@ -84,6 +84,7 @@ struct SweepOptions {
   // The truck a player has by then gets at least this many runs: the progression
   // targets are judged on it, and five runs say little about a rate.
   int progressionSeeds = 0;
+  bool progressionOnly = false;  // play only the truck a player has by then (quick tuning rounds)
   float skill = 0.5f;
   int jobs = 0;  // 0: every core
   float cutOffFactor = 1.5f;
