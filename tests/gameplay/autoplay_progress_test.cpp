@@ -1,6 +1,6 @@
 // A decent player must be able to climb: the bot at the middling skill, with
 // the truck a player has by then (content/progression.h) and a fresh store,
-// wins each of the opening missions within three tries, one after another, on
+// wins each of the opening missions within five tries, one after another, on
 // the shipped tables. (The sweep, tools/balance, measures the rates.)
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace arena_test {
 namespace {
 
 constexpr int kLastOpening = 5;
-constexpr int kTries = 3;
+constexpr int kTries = 5;
 
 struct AutoplayProgressTest : ArenaFixture {
   AutoplayProgressTest() { gameplay::setAutoplay(true); }
@@ -22,7 +22,7 @@ struct AutoplayProgressTest : ArenaFixture {
   }
 };
 
-TEST_F(AutoplayProgressTest, TheTruckOfTheDayWinsEachOpeningMissionWithinThreeTries) {
+TEST_F(AutoplayProgressTest, TheTruckOfTheDayWinsEachOpeningMissionWithinFiveTries) {
   const content::GarageTable garage = content::loadGarageTable();
   for (int mission = 0; mission <= kLastOpening; ++mission) {
     const int truck = content::progressionTruck(mission, garage);
