@@ -422,7 +422,8 @@ std::string svg(const Report& r) {
     << "\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"12\">\n";
   s << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   s << "<text x=\"" << left << "\" y=\"22\" font-size=\"15\" font-weight=\"bold\">Win rate by mission and truck (bot skill "
-    << fmt("%.2f", r.skill) << ", " << r.seeds << " runs each)</text>\n";
+    << fmt("%.2f", r.skill) << ", " << r.seeds << " runs each, " << r.progressionSeeds
+    << " when outlined)</text>\n";
   s << "<text x=\"" << barLeft << "\" y=\"44\">Passive player: lost at (bar) / clock (line)</text>\n";
   for (int j = 0; j < nt; ++j)
     s << "<text x=\"" << left + j * cw + cw / 2 << "\" y=\"" << top - 6 << "\" text-anchor=\"middle\">truck "
