@@ -57,6 +57,7 @@ Engine::~Engine() {
   removeDestroyed();
   objects_.clear();
   systems_.clear();
+  systemCache_.clear();
   owned_.clear();
   if (g_current == this) g_current = previous_;
 }
@@ -463,8 +464,12 @@ void Engine::removeListener(int h) {
 
 void Engine::addSystem(System* s) {
   if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+  systemCache_.clear();
 }
-void Engine::removeSystem(System* s) { std::erase(systems_, s); }
+void Engine::removeSystem(System* s) {
+  std::erase(systems_, s);
+  systemCache_.clear();
+}
 
 // ---------------------------------------------------------------- contacts
 

@@ -22,6 +22,7 @@
 #include <optional>
 #include <queue>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -148,9 +149,15 @@ class Engine {
   void removeSystem(System* s);
   template <class T>
   T* system() const {
+    // Asked for many times a frame: the answer per type is kept until the list changes.
+    const std::type_info* key = &typeid(T);
+    for (auto& [k, found] : systemCache_)
+      if (k == key) return static_cast<T*>(found);
+    T* found = nullptr;
     for (auto* s : systems_)
-      if (auto* t = dynamic_cast<T*>(s)) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s))) break;
+    systemCache_.emplace_back(key, found);
+    return found;
   }
   // Systems the engine owns (created on demand by the facility that needs them).
   template <class T>
@@ -265,6 +272,7 @@ class Engine {
   int nextListener_ = 1;
 
   std::vector<System*> systems_;
+  mutable std::vector<std::pair<const std::type_info*, void*>> systemCache_;
   std::vector<std::unique_ptr<System>> owned_;
   TimeState time_;
   PrefStore* prefs_ = nullptr;

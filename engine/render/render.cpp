@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/fx/particles.h"
 
 namespace eng::render {
 
@@ -77,6 +78,8 @@ void Turntable::update() {
 }
 
 void Stretch::lateUpdate() {
+  // Only the eye needs the struts: headless runs keep their frame budget.
+  if (!fx::presented(engine())) return;
   GameObject* t = to.get();
   GameObject* parent = object().parent();
   if (!t || !parent) return;

@@ -36,7 +36,20 @@ void PointerRouter::update(float) {
   // Expanding canvases take the screen's shape first, so presses and drawing both see it.
   Engine& en = engine_ ? *engine_ : Engine::current();
   const Vec2 screen = Input::of(en).screenSize();
-  for (Canvas* c : en.findObjectsOfType<Canvas>())
+  // Walking every object for the few expanding canvases each frame cost more than
+  // the rest of the UI: the list is found again only when the scene may have changed.
+  bool stale = screen != fitScreen_ || en.objectCount() != fitObjects_;
+  for (auto& c : expanding_) stale = stale || !c.alive();
+  if (stale) {
+    expanding_.clear();
+    // Every canvas, inactive ones too: one may be shown or switched to expand later.
+    en.forEachObject([&](GameObject* o) {
+      for (Canvas* c : o->getComponents<Canvas>()) expanding_.emplace_back(c);
+    });
+    fitScreen_ = screen;
+    fitObjects_ = en.objectCount();
+  }
+  for (auto& c : expanding_)
     if (c->expandToScreen) c->fitScreen(screen);
   routePending();
 }

@@ -73,6 +73,9 @@ class PointerRouter : public System {
   std::vector<std::pair<int, Press>> presses_;
   uint64_t epoch_ = 0;
   size_t routed_ = 0;  // events of this frame's list already routed
+  std::vector<Ref<Canvas>> expanding_;  // the scene's canvases, for those that take the screen's shape
+  Vec2 fitScreen_{-1.f, -1.f};
+  size_t fitObjects_ = 0;
 };
 
 // Wires a press area to a virtual axis: `down` while pressed, `up` once

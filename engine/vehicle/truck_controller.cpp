@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/fx/particles.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/vehicle/mobile_controls.h"
 
@@ -288,7 +289,8 @@ void TruckController::fixedUpdate() {
 }
 
 void TruckController::lateUpdate() {
-  if (!vehicle_ || wheelVisuals.empty()) return;
+  // Wheel models follow their wheels only where someone watches; physics never reads them.
+  if (!vehicle_ || wheelVisuals.empty() || !fx::presented(engine())) return;
   btRaycastVehicle& v = *vehicle_->vehicle;
   for (int i = 0; i < v.getNumWheels() && size_t(i) < wheelVisuals.size(); ++i) {
     GameObject* w = wheelVisuals[i].get();
