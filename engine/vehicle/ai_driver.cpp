@@ -130,14 +130,15 @@ bool AIDriver::anotherIsNearer(const GameObject& t) const {
   const GameObject& self = object();
   Vec3 mine = t.position() - self.position();
   float myDist = glm::dot(mine, mine);
-  bool nearer = false;
-  engine().forEachObject([&](GameObject* o) {
-    if (nearer || o == &self || !o->activeInHierarchy() || !o->compareTag(self.tag())) return;
-    if (!o->getComponent<AIDriver>()) return;
+  // Drivers sit on their trucks' top objects, so the team is among the roots:
+  // walking every object of the arena for it, each step, cost more than driving.
+  for (GameObject* o : engine().roots()) {
+    if (o == &self || !o->activeInHierarchy() || !o->compareTag(self.tag())) continue;
+    if (!o->getComponent<AIDriver>()) continue;
     Vec3 d = t.position() - o->position();
-    nearer = glm::dot(d, d) < myDist;
-  });
-  return nearer;
+    if (glm::dot(d, d) < myDist) return true;
+  }
+  return false;
 }
 
 void AIDriver::onContactBegin(const Contact& c) {
