@@ -5,7 +5,7 @@
 // plain menu <-> arena round trips. Nothing may pile up: the figures of the
 // first window of each phase are the baseline of its last window.
 //
-// Times are the soak thread's CPU time. Printed at the end (ratios are last
+// Times are the soak's CPU time (it runs on one thread). Printed at the end (ratios are last
 // window / first window; flat is 1):
 //   soak_missions_first|last_ms_per_sim_second VALUE
 //   ratio soak_mission_time VALUE
@@ -21,10 +21,10 @@
 //   ./build/bench/bench_soak_bench                 the full soak (about a minute)
 //   ./build/bench/bench_soak_bench --missions=44 --trips=40   a short one
 // It exits 1 when the counts are not flat or a truck fell through the floor.
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,10 +51,9 @@ using gameplay::GamePlayController;
 struct Clock {
   using duration = std::chrono::nanoseconds;
   using time_point = std::chrono::time_point<Clock, duration>;
+  // The soak runs on one thread, so the process's CPU clock is the soak's own.
   static time_point now() {
-    timespec ts {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return time_point(duration(int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec));
+    return time_point(duration(int64_t(double(std::clock()) * 1e9 / CLOCKS_PER_SEC)));
   }
 };
 

@@ -41,17 +41,17 @@ std::string fmt(const char* f, double v) {
 
 }  // namespace
 
-RunResult playOne(const RunSpec& spec, const content::ArenaContent& content, float cutOffFactor) {
+RunResult playOne(const RunOrder& order, const content::ArenaContent& content, float cutOffFactor) {
   static int n = 0;
   auto dir = std::filesystem::temp_directory_path() /
              ("monster-arena-balance-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
   RunResult res;
   {
     eng::PrefStore prefs(dir / eng::PrefStore::kFileName);
-    prefs.setInt(progress::MS, spec.mission);
-    prefs.setInt(progress::VS, spec.truck);
-    gameplay::setAutoplay(!spec.passive);
-    gameplay::setAutoplaySkill(spec.skill, spec.seed);
+    prefs.setInt(progress::MS, order.mission);
+    prefs.setInt(progress::VS, order.truck);
+    gameplay::setAutoplay(!order.passive);
+    gameplay::setAutoplaySkill(order.skill, order.seed);
     eng::Engine engine;
     engine.setPrefs(&prefs);
     engine.registerScene(0, "menu stand-in", [](eng::Engine& e) { e.createObject("Menu"); });
@@ -68,7 +68,7 @@ RunResult playOne(const RunSpec& spec, const content::ArenaContent& content, flo
     for (int guard = 0; !gc->gameStarted && !gc->gameover; ++guard) {
       if (guard > 60 * 120) throw std::runtime_error("the briefing never opened");
       engine.step(kFrame);
-      if (spec.passive && gc->objPanal->activeInHierarchy()) gc->SetActiveFalse(gc->objPanal.get());
+      if (order.passive && gc->objPanal->activeInHierarchy()) gc->SetActiveFalse(gc->objPanal.get());
     }
     const double from = engine.time().time;
     const double limit = gc->gameTime * cutOffFactor;
@@ -102,9 +102,9 @@ RunResult playOne(const RunSpec& spec, const content::ArenaContent& content, flo
   return res;
 }
 
-std::vector<RunResult> playAll(const std::vector<RunSpec>& specs, const content::ArenaContent& content, int jobs,
+std::vector<RunResult> playAll(const std::vector<RunOrder>& orders, const content::ArenaContent& content, int jobs,
                                float cutOffFactor) {
-  const size_t count = specs.size();
+  const size_t count = orders.size();
   if (count == 0) return {};
   if (jobs <= 0) jobs = static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
   jobs = std::min<int>(jobs, static_cast<int>(count));
@@ -113,8 +113,8 @@ std::vector<RunResult> playAll(const std::vector<RunSpec>& specs, const content:
   std::vector<size_t> order(count);
   for (size_t i = 0; i < count; ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return content.arena.missions[std::min<size_t>(specs[a].mission, content.arena.missions.size() - 1)].time >
-           content.arena.missions[std::min<size_t>(specs[b].mission, content.arena.missions.size() - 1)].time;
+    return content.arena.missions[std::min<size_t>(orders[a].mission, content.arena.missions.size() - 1)].time >
+           content.arena.missions[std::min<size_t>(orders[b].mission, content.arena.missions.size() - 1)].time;
   });
 
   // One shared page: the next run to take, and a result slot per run.
@@ -141,7 +141,7 @@ std::vector<RunResult> playAll(const std::vector<RunSpec>& specs, const content:
       try {
         for (size_t k; (k = shared->next.fetch_add(1)) < count;) {
           size_t i = order[k];
-          slots[i] = playOne(specs[i], content, cutOffFactor);
+          slots[i] = playOne(orders[i], content, cutOffFactor);
         }
       } catch (const std::exception& e) {
         std::fprintf(stderr, "balance worker: %s\n", e.what());
@@ -178,16 +178,16 @@ const Cell* Report::cell(int mission, int truck) const {
 }
 
 Report sweep(const SweepOptions& o, const content::ArenaContent& content, const content::GarageTable& garage) {
-  std::vector<RunSpec> specs;
+  std::vector<RunOrder> orders;
   for (int m : o.missions)
     for (int t : o.trucks) {
       if (o.progressionOnly && t != content::progressionTruck(m, garage)) continue;
       int seeds = t == content::progressionTruck(m, garage) ? std::max(o.seeds, o.progressionSeeds) : o.seeds;
-      for (int s = 1; s <= seeds; ++s) specs.push_back({m, t, static_cast<uint32_t>(s), false, o.skill});
+      for (int s = 1; s <= seeds; ++s) orders.push_back({m, t, static_cast<uint32_t>(s), false, o.skill});
     }
-  const size_t botRuns = specs.size();
-  for (int m : o.missions) specs.push_back({m, content::progressionTruck(m, garage), 1, true, o.skill});
-  std::vector<RunResult> res = playAll(specs, content, o.jobs, o.cutOffFactor);
+  const size_t botRuns = orders.size();
+  for (int m : o.missions) orders.push_back({m, content::progressionTruck(m, garage), 1, true, o.skill});
+  std::vector<RunResult> res = playAll(orders, content, o.jobs, o.cutOffFactor);
 
   Report r;
   r.runs = res.size();
@@ -200,7 +200,7 @@ Report sweep(const SweepOptions& o, const content::ArenaContent& content, const 
   std::map<std::pair<int, int>, Cell> cells;
   std::map<std::pair<int, int>, int> decided;
   for (size_t i = 0; i < botRuns; ++i) {
-    const RunSpec& s = specs[i];
+    const RunOrder& s = orders[i];
     const RunResult& x = res[i];
     Cell& c = cells[{s.mission, s.truck}];
     c.mission = s.mission;
@@ -238,7 +238,7 @@ Report sweep(const SweepOptions& o, const content::ArenaContent& content, const 
     int m = o.missions[k];
     PassiveRow p;
     p.mission = m;
-    p.truck = specs[botRuns + k].truck;
+    p.truck = orders[botRuns + k].truck;
     p.clock = content.arena.missions[std::min<size_t>(m, content.arena.missions.size() - 1)].time;
     p.lost = x.lost;
     p.seconds = x.seconds;

@@ -12,7 +12,7 @@
 
 namespace balance {
 
-struct RunSpec {
+struct RunOrder {
   int mission = 0;
   int truck = 0;
   uint32_t seed = 1;
@@ -36,11 +36,11 @@ struct RunResult {
 
 // Plays one run. A run is cut off `cutOffFactor` times the mission's clock time
 // after the briefing closes (the clock decides nothing; a player stops somewhere).
-RunResult playOne(const RunSpec& spec, const content::ArenaContent& content, float cutOffFactor = 1.5f);
+RunResult playOne(const RunOrder& order, const content::ArenaContent& content, float cutOffFactor = 1.5f);
 
 // Plays every run, `jobs` worker processes at once (each run needs an engine of
 // its own, and the game keeps per-program state such as the kill counter).
-std::vector<RunResult> playAll(const std::vector<RunSpec>& specs, const content::ArenaContent& content, int jobs,
+std::vector<RunResult> playAll(const std::vector<RunOrder>& orders, const content::ArenaContent& content, int jobs,
                                float cutOffFactor = 1.5f);
 
 // ---- summaries
