@@ -88,7 +88,8 @@ void main() {
 }
 )";
 
-const char* kVertexMesh = R"(
+// What every instanced mesh vertex carries, for the lit pass and the shadow pass alike.
+const char* kMeshInputs = R"(
 in vec3 aPos;
 in vec3 aNormal;
 in float aPaint;
@@ -97,6 +98,11 @@ in vec4 aM0;
 in vec4 aM1;
 in vec4 aM2;
 in vec4 aM3;
+)";
+constexpr std::initializer_list<const char*> kMeshAttributes = {"aPos", "aNormal", "aPaint", "aPattern",
+                                                              "aM0",  "aM1",     "aM2",    "aM3"};
+
+const char* kVertexMesh = R"(
 uniform mat4 uViewProj;
 uniform mat4 uShadowVP;
 out vec3 vNormal;
@@ -199,14 +205,6 @@ void main() {
 )";
 
 const char* kVertexShadow = R"(
-in vec3 aPos;
-in vec3 aNormal;
-in float aPaint;
-in float aPattern;
-in vec4 aM0;
-in vec4 aM1;
-in vec4 aM2;
-in vec4 aM3;
 uniform mat4 uViewProj;
 void main() {
   gl_Position = uViewProj * mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0);
@@ -343,7 +341,7 @@ unsigned compile(GLenum kind, const std::string& source) {
   return s;
 }
 
-unsigned program(bool gles, const char* vs, const char* fs, std::initializer_list<const char*> attributes) {
+unsigned program(bool gles, const std::string& vs, const std::string& fs, std::initializer_list<const char*> attributes) {
   std::string head = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
                           : "#version 330 core\n";
   unsigned v = compile(GL_VERTEX_SHADER, head + vs);
@@ -452,10 +450,8 @@ Renderer::Renderer(bool gles) {
   wheelCount_ = static_cast<int>(wheel.size());
   upload3D(wheelVao_, wheelVbo_, wheel);
 
-  progMesh_ = program(gles, kVertexMesh, kFragmentMesh,
-                      {"aPos", "aNormal", "aPaint", "aPattern", "aM0", "aM1", "aM2", "aM3"});
-  progShadow_ = program(gles, kVertexShadow, kFragmentShadow,
-                        {"aPos", "aNormal", "aPaint", "aPattern", "aM0", "aM1", "aM2", "aM3"});
+  progMesh_ = program(gles, std::string(kMeshInputs) + kVertexMesh, kFragmentMesh, kMeshAttributes);
+  progShadow_ = program(gles, std::string(kMeshInputs) + kVertexShadow, kFragmentShadow, kMeshAttributes);
   progSky_ = program(gles, kVertexSky, kFragmentSky, {});
   progBlob_ = program(gles, kVertexBlob, kFragmentBlob, {"aPos", "aUV"});
   auto um = [&](const char* n) { return gl::GetUniformLocation(progMesh_, n); };
