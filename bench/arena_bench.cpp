@@ -12,62 +12,24 @@
 // player's truck gets a computer driver that hunts the opponents, so rams,
 // contacts and recoveries go on for as long as the benchmark runs.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "content/arena_scene.h"
+#include "bench/endless_mission.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics_internal.h"  // the library world, for its step callbacks
-#include "engine/prefs/pref_store.h"
-#include "engine/vehicle/ai_driver.h"
-#include "gameplay/CollisionManager.h"
-#include "gameplay/EnemyCollision.h"
-#include "gameplay/GamePlayController.h"
-#include "progress/progress.h"
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;  // a headless frame
-constexpr int kMission = 8;           // six opponents
+constexpr float kFrame = bench::kHeadlessFrame;
 
-struct Mission {
-  std::filesystem::path dir;
-  std::unique_ptr<eng::PrefStore> prefs;
-  std::unique_ptr<eng::Engine> engine;
-
-  Mission() {
-    static int n = 0;
-    dir = std::filesystem::temp_directory_path() /
-          ("monster-arena-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    prefs = std::make_unique<eng::PrefStore>(dir / eng::PrefStore::kFileName);
-    prefs->setInt(progress::MS, kMission);
-    engine = std::make_unique<eng::Engine>();
-    engine->setPrefs(prefs.get());
-    engine->registerScene(0, "menu stand-in", [](eng::Engine& e) { e.createObject("Menu"); });
-    engine->registerScene(1, "arena", content::buildArenaScene);
-    engine->loadSceneNow(1);
-    engine->step(kFrame);
-    auto* gc = engine->findObjectOfType<gameplay::GamePlayController>();
-    // Through the tour to the briefing, then into play.
-    engine->runSeconds(5.f * float(gc->numberofcars + 1) + 0.1f, kFrame);
-    gc->SetActiveFalse(gc->objPanal.get());
-    gc->cM->Health = 1e9f;
-    for (auto* ec : engine->findObjectsOfType<gameplay::EnemyCollision>()) ec->Health = 1e9f;
-    gc->playerCarObj->addComponent<eng::AIDriver>()->targetTag = "Enemy";
-    engine->runSeconds(5.f, kFrame);  // into the thick of it
-  }
-  ~Mission() {
-    engine.reset();
-    prefs.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+// Five seconds into the thick of it before the benchmark takes over.
+struct Mission : bench::EndlessMission {
+  Mission() : EndlessMission(5.f) {}
 };
 
 using Clock = std::chrono::steady_clock;

@@ -8,56 +8,26 @@
 //   render frame_ms X          (mean wall time of a drawn frame)
 //   ratio render_frame X       (drawn frame / simulated-only frame)
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
+#include "bench/endless_mission.h"
 #include "bench/ratio_report.h"
 #include "client/client.h"
 #include "client/gl.h"
 #include "client/renderer.h"
-#include "content/arena_scene.h"
 #include "engine/core/engine.h"
-#include "engine/prefs/pref_store.h"
-#include "engine/vehicle/ai_driver.h"
-#include "gameplay/EnemyCollision.h"
-#include "gameplay/GamePlayController.h"
-#include "progress/progress.h"
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
-constexpr int kMission = 8;  // six rivals
+constexpr float kFrame = bench::kHeadlessFrame;
 
-struct Mission {
-  std::filesystem::path dir;
-  std::unique_ptr<eng::PrefStore> prefs;
-  std::unique_ptr<eng::Engine> engine;
+struct Mission : bench::EndlessMission {
   std::unique_ptr<client::Client> window;
 
-  explicit Mission(bool drawn) {
-    static int n = 0;
-    dir = std::filesystem::temp_directory_path() /
-          ("monster-arena-render-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    prefs = std::make_unique<eng::PrefStore>(dir / eng::PrefStore::kFileName);
-    prefs->setInt(progress::MS, kMission);
-    engine = std::make_unique<eng::Engine>();
-    engine->setPrefs(prefs.get());
-    engine->registerScene(0, "menu stand-in", [](eng::Engine& e) { e.createObject("Menu"); });
-    engine->registerScene(1, "arena", content::buildArenaScene);
-    engine->loadSceneNow(1);
-    engine->step(kFrame);
-    auto* gc = engine->findObjectOfType<gameplay::GamePlayController>();
-    // Past the tour into play, with everyone kept alive and the player hunting.
-    engine->runSeconds(5.f * float(gc->numberofcars + 1) + 0.1f, kFrame);
-    gc->SetActiveFalse(gc->objPanal.get());
-    gc->cM->Health = 1e9f;
-    for (auto* ec : engine->findObjectsOfType<gameplay::EnemyCollision>()) ec->Health = 1e9f;
-    gc->playerCarObj->addComponent<eng::AIDriver>()->targetTag = "Enemy";
-    engine->runSeconds(3.f, kFrame);
+  explicit Mission(bool drawn) : EndlessMission(3.f) {
     // The window joins once the mission is under way, so the set-up is not drawn.
     if (drawn) {
       client::WindowConfig wc;
@@ -66,13 +36,7 @@ struct Mission {
       window = std::make_unique<client::Client>(*engine, wc);
     }
   }
-  ~Mission() {
-    window.reset();
-    engine.reset();
-    prefs.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+  ~Mission() { window.reset(); }
 };
 
 client::FrameStats g_stats;
