@@ -6,8 +6,14 @@
 #include <SDL.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "client/client.h"
+#include "content/arena_scene.h"
+#include "engine/ui/ui.h"
+#include "gameplay/GamePlayController.h"
+#include "progress/progress.h"
 #include "tests/support/fixtures.h"
 
 namespace client_test {
@@ -65,6 +71,30 @@ struct WindowFixture : testing::Test {
     ev.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     SDL_PushEvent(&ev);
   }
+};
+
+// The real arena (mission 0, truck 0) in the window, with a stand-in menu.
+struct ArenaWindowFixture : WindowFixture {
+  void SetUp() override {
+    WindowFixture::SetUp();
+    if (IsSkipped()) return;
+    // Windows of tests beside this one take the display's focus; losing it lets go of the mouse.
+    SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
+    f.e().registerScene(0, "menu stand-in", [](eng::Engine& en) { en.createObject("Menu"); });
+    f.e().registerScene(1, "arena", [](eng::Engine& en) { content::buildArenaScene(en); });
+    f.prefs->setInt(progress::MS, 0);
+    f.prefs->setInt(progress::VS, 0);
+  }
+  void TearDown() override {
+    SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE);
+    WindowFixture::TearDown();
+  }
+  eng::GameObject* obj(const std::string& path) {
+    eng::GameObject* o = f.e().findPath(path);
+    if (!o) throw std::runtime_error("no object " + path);
+    return o;
+  }
+  gameplay::GamePlayController& gc() { return *f.e().findObjectOfType<gameplay::GamePlayController>(); }
 };
 
 // Colour tests with a little slack for filtering and blending.

@@ -16,26 +16,7 @@ namespace {
 
 using eng::GameObject;
 
-struct FeedbackWindow : client_test::WindowFixture {
-  void SetUp() override {
-    WindowFixture::SetUp();
-    if (IsSkipped()) return;
-    SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
-    f.e().registerScene(0, "menu stand-in", [](eng::Engine& en) { en.createObject("Menu"); });
-    f.e().registerScene(1, "arena", [](eng::Engine& en) { content::buildArenaScene(en); });
-    f.prefs->setInt(progress::MS, 0);
-    f.prefs->setInt(progress::VS, 0);
-  }
-  void TearDown() override {
-    SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE);
-    WindowFixture::TearDown();
-  }
-  GameObject* obj(const std::string& path) {
-    GameObject* o = f.e().findPath(path);
-    if (!o) throw std::runtime_error("no object " + path);
-    return o;
-  }
-  gameplay::GamePlayController& gc() { return *f.e().findObjectOfType<gameplay::GamePlayController>(); }
+struct FeedbackWindow : client_test::ArenaWindowFixture {
   eng::ui::Rect screenRect(const std::string& path) {
     GameObject* o = obj(path);
     auto c = o->getComponent<eng::ui::RectElement>()->worldCorners();

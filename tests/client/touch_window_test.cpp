@@ -49,29 +49,12 @@ client::Pixels loadBmp(const std::string& file) {
   return p;
 }
 
-struct WindowDriving : client_test::WindowFixture {
-  void SetUp() override {
-    WindowFixture::SetUp();
-    if (IsSkipped()) return;
-    // Windows of tests beside this one take the display's focus; losing it lets go of the mouse.
-    SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
-    f.e().registerScene(0, "menu stand-in", [](eng::Engine& en) { en.createObject("Menu"); });
-    f.e().registerScene(1, "arena", [](eng::Engine& en) { content::buildArenaScene(en); });
-    f.prefs->setInt(progress::MS, 0);
-    f.prefs->setInt(progress::VS, 0);
-  }
+struct WindowDriving : client_test::ArenaWindowFixture {
   void TearDown() override {
-    SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE);
     eng::TruckController::setTouchMode(eng::TruckController::kDefaultTouchMode);
-    WindowFixture::TearDown();
+    ArenaWindowFixture::TearDown();
   }
 
-  GameObject* obj(const std::string& path) {
-    GameObject* o = f.e().findPath(path);
-    if (!o) throw std::runtime_error("no object " + path);
-    return o;
-  }
-  gameplay::GamePlayController& gc() { return *f.e().findObjectOfType<gameplay::GamePlayController>(); }
   // The window point over a UI element's centre.
   SDL_Point over(const std::string& path) {
     GameObject* o = obj(path);
