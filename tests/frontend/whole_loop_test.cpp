@@ -20,25 +20,16 @@ namespace {
 
 // Three head-on rams of the parked opponent by the player at 25 m/s, the cool-down
 // apart: 50 each against mission 0's rival (more than 100, at most 150) wreck it.
-const char* kRam =
-    "place Enemy0 0 1.6 0 180\n"
-    "place PlayerTruck 0 1.6 -12 0\n"
-    "velocity PlayerTruck 0 0 25\n"
-    "frames 45\n"
-    "place Enemy0 0 1.6 60 0\n"
-    "place PlayerTruck 0 1.6 -60 0\n"
-    "wait 2.5\n"
-    "place Enemy0 0 1.6 0 180\n"
-    "place PlayerTruck 0 1.6 -12 0\n"
-    "velocity PlayerTruck 0 0 25\n"
-    "frames 45\n"
-    "place Enemy0 0 1.6 60 0\n"
-    "place PlayerTruck 0 1.6 -60 0\n"
-    "wait 2.5\n"
+const char* kRamOnce =
     "place Enemy0 0 1.6 0 180\n"
     "place PlayerTruck 0 1.6 -12 0\n"
     "velocity PlayerTruck 0 0 25\n"
     "frames 45\n";
+const char* kApart =
+    "place Enemy0 0 1.6 60 0\n"
+    "place PlayerTruck 0 1.6 -60 0\n"
+    "wait 2.5\n";
+const std::string kRam = std::string(kRamOnce) + kApart + kRamOnce + kApart + kRamOnce;
 
 const std::string kScript = std::string(
                                 "frames 1\n"
