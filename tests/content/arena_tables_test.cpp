@@ -29,6 +29,16 @@ std::string errorOf(const std::function<void()>& load) {
   return "(no error)";
 }
 
+// What loading a damaged copy of one of the two tables says.
+std::string loadError(const std::string& file, const std::filesystem::path& path) {
+  return errorOf([&] {
+    if (file == "arena.json")
+      content::loadArenaTables(path);
+    else
+      content::loadTruckTables(path);
+  });
+}
+
 TEST(ArenaTablesTest, ShippedTablesLoadAndMatchTheLineups) {
   auto c = content::loadArenaContent();
   // Every mission the list can open has its own table: 0 to 10 with the fixed
@@ -136,13 +146,7 @@ TEST(ArenaTablesTest, MalformedTableNamesTheFileAndTheField) {
     c.damage(j);
     auto path = dir.path() / c.file;
     std::ofstream(path) << j.dump(1);
-    std::string got = errorOf([&] {
-      if (std::string(c.file) == "arena.json")
-        content::loadArenaTables(path);
-      else
-        content::loadTruckTables(path);
-    });
-    EXPECT_EQ(got, path.string() + ": " + c.want);
+    EXPECT_EQ(loadError(c.file, path), path.string() + ": " + c.want);
   }
 }
 
@@ -195,13 +199,7 @@ TEST(ArenaTablesTest, NumbersOutOfRangeNameTheFileAndTheField) {
     text.replace(at, 7, c.number);
     auto path = dir.path() / c.file;
     std::ofstream(path) << text;
-    std::string got = errorOf([&] {
-      if (std::string(c.file) == "arena.json")
-        content::loadArenaTables(path);
-      else
-        content::loadTruckTables(path);
-    });
-    EXPECT_EQ(got, path.string() + ": " + c.want);
+    EXPECT_EQ(loadError(c.file, path), path.string() + ": " + c.want);
   }
 }
 
