@@ -159,8 +159,7 @@ TEST(WholeLoopScript, CoinsFromTheShopOverTheGarageShowInTheGarage) {
       "text VehicalSelection/userCoin\n"
       "prefs\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  std::string transcript;
-  for (auto& l : run.lines) transcript += l + "\n";
+  const std::string transcript = run.transcript();
   const size_t before = run.at("text VehicalSelection/userCoin 600");
   const size_t paid = run.at("text VehicalSelection/userCoin 1600");
   const size_t bought = run.at("text VehicalSelection/userCoin 100");

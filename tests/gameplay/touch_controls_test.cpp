@@ -290,8 +290,7 @@ TEST(TouchScript, PressReleasePointerAndAnHonestClick) {
                                                o);
   ASSERT_EQ(run.status, 0) << run.err;
   auto has = [&](const std::string& l) { return run.has(l); };
-  std::string transcript;
-  for (auto& l : run.lines) transcript += l + "\n";
+  const std::string transcript = run.transcript();
   SCOPED_TRACE(transcript);
   EXPECT_TRUE(has("press gamePlayBtn/nosButton ignored covered by HUD/loading"));
   EXPECT_TRUE(has("press gamePlayBtn/nosButton ignored covered by HUD/objPanal"));
@@ -325,8 +324,7 @@ TEST(TouchScript, AWheelTurnOfSeveralMovesInOneFrameCountsEachMove) {
                                                "pointer move 2 295 560\n"
                                                "inspect gamePlayBtn/WheelControls/steeringWheel\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  std::string transcript;
-  for (auto& l : run.lines) transcript += l + "\n";
+  const std::string transcript = run.transcript();
   EXPECT_TRUE(run.has("pointer 2 took HUD/gamePlayBtn/WheelControls/steeringWheel")) << transcript;
   EXPECT_NE(transcript.find("component=SteeringWheel angle=90 "), std::string::npos) << transcript;
 }

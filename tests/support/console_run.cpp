@@ -15,6 +15,12 @@ size_t ScriptRun::at(const std::string& line) const {
   return static_cast<size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
 }
 
+std::string ScriptRun::transcript() const {
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
 ScriptRun runConsoleScript(const std::string& script, app::Options o, std::function<void(eng::Engine&)> extraScenes) {
   TempDir dir;
   auto file = dir.path() / "test.script";

@@ -20,6 +20,8 @@ struct ScriptRun {
   bool has(const std::string& line) const;
   // Index of the first line equal to `line`, or lines.size().
   size_t at(const std::string& line) const;
+  // Standard output whole, for failure messages.
+  std::string transcript() const;
 };
 
 // `extraScenes` registers fixture scenes after the game's own.
