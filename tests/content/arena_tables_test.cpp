@@ -42,10 +42,12 @@ std::string loadError(const std::string& file, const std::filesystem::path& path
 TEST(ArenaTablesTest, ShippedTablesLoadAndMatchTheLineups) {
   auto c = content::loadArenaContent();
   // Every mission the list can open has its own table: 0 to 10 with the fixed
-  // line-ups, 11 to 15 with their own.
+  // line-ups, 11 to 15 with their own. A kill target may stop short of the
+  // line-up (mission 6: five wrecks of six) but never beyond it.
   ASSERT_EQ(c.arena.missions.size(), 16u);
   for (int m = 0; m <= 10; ++m) {
-    EXPECT_EQ(c.arena.missions[m].killTarget, gameplay::lineupFor(m)->count) << "mission " << m;
+    EXPECT_GE(c.arena.missions[m].killTarget, 1) << "mission " << m;
+    EXPECT_LE(c.arena.missions[m].killTarget, gameplay::lineupFor(m)->count) << "mission " << m;
     EXPECT_FALSE(c.arena.missions[m].lineup) << "mission " << m;
   }
   for (int m = 11; m <= 15; ++m) {
