@@ -75,6 +75,24 @@ TEST_F(AutoplayTest, PlaysCrowdedMissionsToAnOutcome) {
   }
 }
 
+// Mission 6's table asks for five wrecks of its six rivals: the bot, in the
+// truck a climbing player has by then, wins with one rival still driving.
+TEST_F(AutoplayTest, MissionSixIsWonWithFiveWrecksOfSix) {
+  prefs->setInt(progress::PlayerCoins, 0);
+  startArena(6, 5);
+  ASSERT_EQ(gc().numberofcars, 6);
+  ASSERT_TRUE(playOut(600.0)) << "no outcome after 600 s";
+  EXPECT_EQ(GamePlayController::EnemyKilled, 5);
+  EXPECT_GT(gc().cM->Health, 0.f);
+  int alive = 0;
+  for (int j = 0; j < 6; ++j) alive += gc().AiCars[size_t(j)].alive() ? 1 : 0;
+  EXPECT_EQ(alive, 1);
+  seconds(5.2f);
+  EXPECT_TRUE(active("completePanal"));
+  EXPECT_FALSE(active("failPanal"));
+  EXPECT_EQ(prefs->getInt(progress::PlayerCoins), 150);
+}
+
 // From a fresh store through the menus to mission 0; the bot does the rest.
 TEST(AutoplayScript, WinsMissionZeroFromAFreshStore) {
   app::Options o;
