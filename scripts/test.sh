@@ -9,8 +9,14 @@ jobs="${JOBS:-$(nproc)}"
 
 "$root/scripts/setup.sh"
 
+# Compiled objects are cached outside the clone (ccache), keyed without the
+# clone's path, so a fresh clone of the same sources rebuilds in seconds.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+
 echo "== build"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
 cmake --build "$root/build" -j "$jobs"
 # Window tests need a display: the suite runs inside one virtual X server
 # (Mesa's llvmpipe renders), 24-bit so GL finds an RGB visual.
@@ -23,7 +29,7 @@ echo "== render bench"
 "${xvfb[@]}" "$root/build/bench/bench_render_bench"
 
 echo "== build with sanitizers"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMA_SANITIZE=ON -DMA_BUILD_BENCH=OFF
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMA_SANITIZE=ON -DMA_BUILD_BENCH=OFF "${launcher[@]}"
 cmake --build "$root/build-asan" -j "$jobs"
 echo "== tests with sanitizers"
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
