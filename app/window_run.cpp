@@ -1,9 +1,8 @@
 #include "app/window_run.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "app/transcript.h"
 #include "client/audio.h"
 #include "client/client.h"
+#include "client/frame_loop.h"
 #include "client/host_overlay.h"
 #include "client/platform.h"
 #include "engine/audio/audio.h"
@@ -75,170 +75,216 @@ class WindowCommands : public CommandHost {
   int frames_ = 0;
 };
 
+// One run of the game in a window, a frame at a time: the platform's loop
+// (client/frame_loop.h) calls iterate() until it returns false, then finish().
+class WindowRun {
+ public:
+  explicit WindowRun(const Options& given);
+  // False when the run could not start (the status says why); finish() still tears down.
+  bool started() const { return host_ != nullptr; }
+  // One frame, or one line of the script; false when the run goes no further.
+  bool iterate();
+  // Tears down in order and returns the exit status.
+  int finish();
+
+ private:
+  bool scriptLine();
+  bool frame();
+  void open();
+
+  Options options_;
+  bool counted_ = false;
+  int frameLimit_ = 60;
+  std::ifstream script_;
+  int stderrSink_ = -1;
+  std::unique_ptr<TranscriptWatch> transcript_;
+  // Declared before the session: the engine goes first, then the sound device it plays on.
+  std::unique_ptr<client::SdlAudio> audio_;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<client::Client> client_;
+  std::unique_ptr<WindowCommands> host_;
+  std::optional<ScriptReader> reader_;
+  bool scriptDone_ = true;
+  int status_ = 0;
+  client::FrameClock clock_;
+};
+
+WindowRun::WindowRun(const Options& given) : options_(given) {
+  // A window stands in for a phone: the simulated host answers adverts by itself unless told otherwise.
+  if (!options_.adsGiven) options_.host.autoAds = true;
+  // Where the player can answer, the simulated host asks "Quit?" before it ends the game.
+  options_.host.askBeforeQuit = true;
+  // On a phone the host is real (JNI) and the progress lives in the app's files folder.
+  const client::PlatformHost platform = client::platformHost();
+  if (platform.javaVm) options_.host.javaVm = platform.javaVm;
+  if (!options_.dataDir && platform.filesDir) options_.dataDir = *platform.filesDir;
+  counted_ = options_.frames || options_.screenshot;
+  frameLimit_ = options_.frames.value_or(60);
+
+  if (options_.script) {
+    std::string error;
+    if (!openScript(*options_.script, script_, error)) {
+      std::cerr << "console error --script " << *options_.script << ": " << error << "\n";
+      status_ = 2;
+      return;
+    }
+  }
+  stderrSink_ = eng::log::addStderrSink();
+  open();
+}
+
+void WindowRun::open() {
+  // A scripted window writes the console's transcript on standard output.
+  const bool scripted = options_.script.has_value();
+  auto emit = [scripted](const std::string& line) {
+    if (scripted)
+      std::cout << transcriptLine(line) << '\n';
+    else
+      eng::log::info(line);
+  };
+  if (scripted) transcript_ = std::make_unique<TranscriptWatch>(emit);
+
+  try {
+    session_ = std::make_unique<Session>(options_, emit);
+    if (!session_->engine().hasScene(options_.scene))
+      throw StartError("there is no scene " + std::to_string(options_.scene));
+  } catch (const StartError& e) {
+    // The same check as the console's, before any window opens.
+    std::cerr << "monster-arena: " << e.what() << "\n";
+    session_.reset();
+    status_ = 2;
+    return;
+  }
+  eng::Engine& engine = session_->engine();
+  if (scripted) watchSceneLoads(engine, emit);
+  // Counted runs (screenshots, QA) stay silent unless recording: then the mix
+  // is pulled frame by frame, as it is when no speaker opens.
+  auto& sound = eng::AudioSystem::of(engine);
+  if (!counted_) {
+    audio_ = std::make_unique<client::SdlAudio>(sound.listenerVolume());
+    if (!audio_->ok() && options_.recordAudio)
+      audio_ = std::make_unique<client::SdlAudio>(sound.listenerVolume(), client::SdlAudio::Drive::Frames);
+  } else if (options_.recordAudio) {
+    audio_ = std::make_unique<client::SdlAudio>(sound.listenerVolume(), client::SdlAudio::Drive::Frames);
+  }
+  if (audio_ && audio_->ok()) {
+    sound.setDevice(audio_.get());
+    audio_->attach(engine);
+  }
+  if (options_.recordAudio && !(audio_ && audio_->record(*options_.recordAudio))) {
+    std::cerr << "monster-arena: cannot write the sound recording " << *options_.recordAudio << "\n";
+    status_ = 1;
+  }
+  try {
+    client::WindowConfig wc;
+    wc.vsync = !counted_ && !scripted;  // fixed-step runs go as fast as they can
+    client_ = std::make_unique<client::Client>(engine, wc);
+    eng::log::info("window: " + client_->window().glDescription());
+  } catch (const std::exception& ex) {
+    std::cerr << "monster-arena: cannot open the game window: " << ex.what()
+              << "\n(run with --headless for the console)\n";
+    status_ = 1;
+  }
+  if (!client_ || status_ != 0) return;
+  session_->loadStartScene();
+  std::cout.flush();
+  host_ = std::make_unique<WindowCommands>(*session_, *client_, std::cout);
+  if (scripted) {
+    reader_.emplace(script_);
+    scriptDone_ = false;
+  }
+  clock_.restart();
+}
+
+bool WindowRun::iterate() {
+  if (!host_) return false;
+  if (!scriptDone_) {
+    const bool go = scriptLine();
+    clock_.restart();
+    return go;
+  }
+  return frame();
+}
+
 // Runs the script's next line. False when the run goes no further: quit, the
 // game ended, the window closed, or an error (status set to 2).
-bool scriptStep(ScriptReader& reader, WindowCommands& host, const std::string& name, bool& done, int& status) {
+bool WindowRun::scriptLine() {
   std::string line, error;
-  auto r = reader.next(line, error);
+  auto r = reader_->next(line, error);
   if (r == ScriptReader::Result::End) {
-    done = true;
+    scriptDone_ = true;
     return true;
   }
   bool go = false;
   if (r == ScriptReader::Result::Error) {
-    std::cerr << "console error --script " << name << ": " << error << '\n';
-    status = 2;
+    std::cerr << "console error --script " << options_.script.value_or("") << ": " << error << '\n';
+    status_ = 2;
   } else {
     try {
-      go = executeCommand(host, line);
+      go = executeCommand(*host_, line);
     } catch (const ConsoleError& e) {
       std::cerr << "console error " << trimmed(line) << ": " << e.what() << '\n';
-      status = 2;
+      status_ = 2;
     }
   }
   std::cout.flush();
   return go;
 }
 
-// The frame loop. Counted and scripted runs step a fixed 1/60 s, so the same
-// command gives the same picture.
-int play(Session& session, client::Client& client, client::SdlAudio* audio, std::istream* script,
-         const Options& options) {
-  const bool counted = options.frames || options.screenshot;
-  const int frameLimit = options.frames.value_or(60);
-  WindowCommands host(session, client, std::cout);
-  std::optional<ScriptReader> reader;
-  if (script) reader.emplace(*script);
-  bool scriptDone = !script;
-  int status = 0;
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  uint64_t last = SDL_GetPerformanceCounter();
-  while (true) {
-    if (!scriptDone) {
-      if (!scriptStep(*reader, host, options.script.value_or(""), scriptDone, status)) break;
-      last = SDL_GetPerformanceCounter();
-      continue;
-    }
-    if (!client.pollEvents()) break;
-    uint64_t now = SDL_GetPerformanceCounter();
-    double measured = static_cast<double>(now - last) / freq;
-    last = now;
-    const bool fixed = counted || options.script || host.frames() == 0;
-    client.step(fixed ? 1.f / 60.f : clampFrameTime(measured));
-    // As on a phone, the game's sound stops with it under a full-screen advert.
-    if (audio) audio->setPaused(eng::host::gameCovered());
-    host.countFrame();
-    if (counted && host.frames() >= frameLimit) {
-      if (options.screenshot && !client.saveScreenshot(*options.screenshot)) status = 1;
-      break;
-    }
-    client.present();
-    if (session.engine().quitRequested()) break;
-    if (!client.window().vsync()) {
-      // No vertical sync to pace us: hold to about 60 frames a second.
-      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-      if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
-    }
+// One frame of play. Counted and scripted runs step a fixed 1/60 s, so the
+// same command gives the same picture.
+bool WindowRun::frame() {
+  if (!client_->pollEvents()) return false;
+  const double measured = clock_.lap();
+  const bool fixed = counted_ || options_.script || host_->frames() == 0;
+  client_->step(fixed ? 1.f / 60.f : clampFrameTime(measured));
+  // As on a phone, the game's sound stops with it under a full-screen advert.
+  if (audio_) audio_->setPaused(eng::host::gameCovered());
+  host_->countFrame();
+  if (counted_ && host_->frames() >= frameLimit_) {
+    if (options_.screenshot && !client_->saveScreenshot(*options_.screenshot)) status_ = 1;
+    return false;
   }
-  return status;
+  client_->present();
+  if (session_->engine().quitRequested()) return false;
+  // No vertical sync to pace us: hold to about 60 frames a second.
+  if (!client_->window().vsync()) clock_.holdToRate(60.0);
+  return true;
+}
+
+int WindowRun::finish() {
+  // Objects go first (their teardown may still write keys and stop sounds),
+  // then the window, the host and the store, then the sound device.
+  host_.reset();
+  client_.reset();
+  if (audio_) audio_->detach();
+  if (session_) session_->close();
+  audio_.reset();
+  session_.reset();
+  transcript_.reset();
+  std::cout.flush();
+  if (stderrSink_ >= 0) eng::log::removeSink(stderrSink_);
+  stderrSink_ = -1;
+  return status_;
 }
 
 }  // namespace
 
-int runWindow(const Options& given) {
-  Options options = given;
-  // A window stands in for a phone: the simulated host answers adverts by itself unless told otherwise.
-  if (!options.adsGiven) options.host.autoAds = true;
-  // Where the player can answer, the simulated host asks "Quit?" before it ends the game.
-  options.host.askBeforeQuit = true;
-  // On a phone the host is real (JNI) and the progress lives in the app's files folder.
-  const client::PlatformHost platform = client::platformHost();
-  if (platform.javaVm) options.host.javaVm = platform.javaVm;
-  if (!options.dataDir && platform.filesDir) options.dataDir = *platform.filesDir;
-  const bool counted = options.frames || options.screenshot;
-
-  std::ifstream script;
-  if (options.script) {
-    std::string error;
-    if (!openScript(*options.script, script, error)) {
-      std::cerr << "console error --script " << *options.script << ": " << error << "\n";
-      return 2;
-    }
+int runWindow(const Options& options, const std::function<void(int)>& ended) {
+  auto run = std::make_shared<WindowRun>(options);
+  if (!run->started()) {
+    const int status = run->finish();
+    if (ended) ended(status);
+    return status;
   }
-
-  int stderrSink = eng::log::addStderrSink();
-  // A scripted window writes the console's transcript on standard output.
-  std::unique_ptr<TranscriptWatch> transcript;
-  auto emit = [&](const std::string& line) {
-    if (options.script)
-      std::cout << transcriptLine(line) << '\n';
-    else
-      eng::log::info(line);
-  };
-  if (options.script) transcript = std::make_unique<TranscriptWatch>(emit);
-
-  // Declared before the session: the engine goes first, then the sound device it plays on.
-  std::unique_ptr<client::SdlAudio> audio;
-  std::unique_ptr<Session> session;
-  int status = 0;
-  try {
-    session = std::make_unique<Session>(options, emit);
-    if (!session->engine().hasScene(options.scene))
-      throw StartError("there is no scene " + std::to_string(options.scene));
-  } catch (const StartError& e) {
-    // The same check as the console's, before any window opens.
-    std::cerr << "monster-arena: " << e.what() << "\n";
-    session.reset();
-    status = 2;
-  }
-  if (session) {
-    eng::Engine& engine = session->engine();
-    if (options.script) watchSceneLoads(engine, emit);
-    // Counted runs (screenshots, QA) stay silent unless recording: then the mix
-    // is pulled frame by frame, as it is when no speaker opens.
-    auto& sound = eng::AudioSystem::of(engine);
-    if (!counted) {
-      audio = std::make_unique<client::SdlAudio>(sound.listenerVolume());
-      if (!audio->ok() && options.recordAudio)
-        audio = std::make_unique<client::SdlAudio>(sound.listenerVolume(), client::SdlAudio::Drive::Frames);
-    } else if (options.recordAudio) {
-      audio = std::make_unique<client::SdlAudio>(sound.listenerVolume(), client::SdlAudio::Drive::Frames);
-    }
-    if (audio && audio->ok()) {
-      sound.setDevice(audio.get());
-      audio->attach(engine);
-    }
-    if (options.recordAudio && !(audio && audio->record(*options.recordAudio))) {
-      std::cerr << "monster-arena: cannot write the sound recording " << *options.recordAudio << "\n";
-      status = 1;
-    }
-    std::unique_ptr<client::Client> client;
-    try {
-      client::WindowConfig wc;
-      wc.vsync = !counted && !options.script;  // fixed-step runs go as fast as they can
-      client = std::make_unique<client::Client>(engine, wc);
-      eng::log::info("window: " + client->window().glDescription());
-    } catch (const std::exception& ex) {
-      std::cerr << "monster-arena: cannot open the game window: " << ex.what()
-                << "\n(run with --headless for the console)\n";
-      status = 1;
-    }
-    if (client && status == 0) {
-      session->loadStartScene();
-      std::cout.flush();
-      status = play(*session, *client, audio.get(), options.script ? &script : nullptr, options);
-    }
-    // Objects go first (their teardown may still write keys and stop sounds),
-    // then the window, the host and the store, then the sound device.
-    client.reset();
-    if (audio) audio->detach();
-    session->close();
-    audio.reset();
-  }
-  transcript.reset();
-  std::cout.flush();
-  eng::log::removeSink(stderrSink);
-  return status;
+  // In a browser the frames come after this returns: the status arrives through ended.
+  auto status = std::make_shared<std::optional<int>>();
+  client::runFrames([run] { return run->iterate(); },
+                    [run, ended, status] {
+                      *status = run->finish();
+                      if (ended) ended(**status);
+                    });
+  return status->value_or(-1);
 }
 
 }  // namespace app
