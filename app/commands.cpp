@@ -462,6 +462,31 @@ bool runScene(CommandHost& h, CommandArgs& a) {
   return true;
 }
 
+// The element's box on the screen, in the window's own units (what xdotool and a
+// page's touch events aim with): left, top, width, height, whole pixels. A turned
+// element answers the box round its turned corners.
+bool runRect(CommandHost& h, CommandArgs& a) {
+  std::string path = a.path();
+  GameObject* o = object(h, path);
+  auto* r = o->getComponent<eng::ui::RectElement>();
+  const eng::ui::Canvas* c = eng::ui::canvasOf(o);
+  if (!r || !c) throw ConsoleError(inQuotes(path) + " is not on a canvas");
+  const eng::Input& in = eng::Input::of(h.engine());
+  const eng::Vec2 screen = in.screenSize();
+  const eng::Vec2 toWindow = in.windowSize() / glm::max(screen, eng::Vec2(1.f));
+  eng::Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  for (eng::Vec2 corner : r->worldCorners()) {
+    eng::Vec2 p = c->canvasToScreen(corner, screen) * toWindow;
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  auto px = [](float v) { return static_cast<long>(std::lround(v)); };
+  answer(h, "rect " + path,
+         std::to_string(px(lo.x)) + " " + std::to_string(px(lo.y)) + " " + std::to_string(px(hi.x) - px(lo.x)) + " " +
+             std::to_string(px(hi.y) - px(lo.y)));
+  return true;
+}
+
 bool runWhere(CommandHost& h, CommandArgs& a) {
   std::string path = a.path();
   GameObject* o = object(h, path);
@@ -529,6 +554,7 @@ const Command kCommands[] = {
     {"timescale", "", "print the time scale", runTimescale},
     {"scene", "", "print the loaded scene's index", runScene},
     {"where", "PATH", "print the world position and heading", runWhere},
+    {"rect", "PATH", "print a UI element's box on the screen in window pixels: X Y W H from the top left", runRect},
     {"inspect", "TYPE|PATH", "print the published state fields", runInspect},
     {"tree", "[PATH]", "print the object tree, then \"tree end\"", runTree},
 };

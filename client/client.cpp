@@ -65,6 +65,7 @@ Client::Client(eng::Engine& e, const WindowConfig& config) : e_(e) {
   drawStep_ = std::make_unique<DrawStep>(*this);
   e_.addSystem(drawStep_.get());
   eng::Input::of(e_).setScreenSize(window_->drawableSize());
+  eng::Input::of(e_).setWindowSize(window_->windowSize());
   // Particles are only moved where they are drawn.
   eng::fx::FxSystem::of(e_).setSimulating(true);
 }
@@ -101,6 +102,7 @@ bool Client::pollEvents() {
 
 void Client::step(float dt) {
   eng::Input::of(e_).setScreenSize(window_->drawableSize());
+  eng::Input::of(e_).setWindowSize(window_->windowSize());
   if (paused_) {
     render();
     return;

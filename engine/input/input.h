@@ -85,6 +85,11 @@ class Input : public System {
   // default canvas resolution, so console positions are canvas units.
   Vec2 screenSize() const { return screenSize_; }
   void setScreenSize(Vec2 size) { screenSize_ = size; }
+  // The same screen in the units outside drivers aim with (the window's own
+  // coordinates, which xdotool and SDL's mouse use; CSS pixels in a page). It
+  // differs from screenSize only on a high-density screen; unset, the same.
+  Vec2 windowSize() const { return windowSize_.x > 0.f ? windowSize_ : screenSize_; }
+  void setWindowSize(Vec2 size) { windowSize_ = size; }
 
  private:
   void attach(Engine& e);
@@ -107,6 +112,7 @@ class Input : public System {
   uint64_t epoch_ = 0;
   size_t routedUpTo_ = 0;
   Vec2 screenSize_{1280.f, 720.f};
+  Vec2 windowSize_{0.f, 0.f};
 };
 
 // The current engine's input.

@@ -230,6 +230,21 @@ TEST(Console, ClicksQueriesHostLinksBackKeyAndQuit) {
   EXPECT_NE(L[3].find("hits=1"), std::string::npos) << L[3];  // the tap ran once
 }
 
+// An outside driver (xdotool, a page's touch events) aims at the centre of the
+// box `rect` answers: a press there reaches that element and no other.
+TEST(Console, RectAnswersTheBoxAPressAtItsCentreReaches) {
+  TempDir dir;
+  auto r = runScript("rect HUD/Go\nrect Clock\npointer down 3 240 360\npointer up 3 240 360\nrect Panel\n", dir);
+  EXPECT_EQ(r.status, 2) << "Panel is on no canvas";
+  auto L = lines(r.out);
+  auto has = [&](const std::string& s) { return std::find(L.begin(), L.end(), s) != L.end(); };
+  // The canvas is the headless screen, 1280 x 720, its origin at the centre, y up.
+  EXPECT_TRUE(has("rect HUD/Go 190 340 100 40")) << r.out;
+  EXPECT_TRUE(has("rect Clock 540 140 200 40")) << r.out;
+  EXPECT_TRUE(has("pointer 3 took HUD/Go")) << r.out;
+  EXPECT_NE(r.err.find("\"Panel\" is not on a canvas"), std::string::npos) << r.err;
+}
+
 TEST(Console, TreeListsDepthIdActiveAndName) {
   TempDir dir;
   auto r = runScript("tree Root\n", dir);
