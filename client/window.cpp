@@ -77,7 +77,7 @@ Window::Window(const WindowConfig& config) {
     gles_ = es;
     return true;
   };
-  if (!tryContext(false) && !tryContext(true)) {
+  if (!tryContext(config.gles) && !tryContext(!config.gles)) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     throw WindowError("no OpenGL 3.3 or OpenGL ES 3.0 context: " + why);

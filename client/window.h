@@ -20,6 +20,7 @@ struct WindowConfig {
   int height = 720;
   std::string title = "Monster Arena";
   bool vsync = true;
+  bool gles = false;  // ask for OpenGL ES 3.0 first (what phones and browsers give)
 };
 
 class Window {

@@ -184,4 +184,27 @@ TEST_F(LookWindow, TheArenaOnTheTourAndInPlayShowsItsWorldAndTheSunsShadow) {
   EXPECT_LT(dark, lit * 0.7) << "shadow " << dark << ", open floor " << lit;
 }
 
+// Phones and browsers give an OpenGL ES 3.0 context: the same shaders built in
+// that dialect draw the same arena (Mesa gives both here).
+TEST_F(LookWindow, TheArenaDrawnThroughOpenGlEsLooksAsOnDesktopGl) {
+  f.prefs->setInt(progress::MS, 8);
+  f.e().loadSceneNow(1);
+  run(20);
+  f.e().time().timeScale = 0.f;  // hold the picture still across the two contexts
+  client::Pixels desktop = run(2, "arena-gl330");
+  ASSERT_FALSE(client->window().gles());
+  client.reset();
+  client::WindowConfig wc;
+  wc.width = client_test::kWidth;
+  wc.height = client_test::kHeight;
+  wc.vsync = false;
+  wc.gles = true;
+  client = std::make_unique<client::Client>(f.e(), wc);
+  if (!client->window().gles()) GTEST_SKIP() << "no OpenGL ES context here: " << client->window().glDescription();
+  client::Pixels es = run(2, "arena-es300");
+  EXPECT_GT(colours(es), 60);
+  EXPECT_LT(difference(desktop, es, ui::Rect{Vec2(0.f), Vec2(client_test::kWidth, client_test::kHeight)}), 2.0)
+      << client->window().glDescription();
+}
+
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// Every shader the renderer builds, written once in the subset that GLSL ES
+// 3.00 (phones, WebGL2) and desktop GLSL 3.30 share. The version line and the
+// precision statements are chosen when the program is built, from the context
+// we got; a body never has its own. docs/client.md lists the rules.
+// No GL here, so a test can hand the very same text to an offline compiler.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace client::shaders {
+
+enum class Dialect { Gles300, Gl330 };
+enum class Stage { Vertex, Fragment };
+
+// One way a program is built: a name and the #define lines put before its body.
+struct Variant {
+  std::string name;     // "" for the plain program
+  std::string defines;  // e.g. "#define PATTERN_DIRT 1\n"
+};
+
+struct ProgramSource {
+  std::string name;
+  std::string vertex;    // body only: no #version, no precision
+  std::string fragment;
+  std::vector<std::string> attributes;  // bound to locations 0, 1, ... in this order
+  std::vector<Variant> variants;        // at least one
+};
+
+// The text handed to the compiler: version line and precision for the
+// dialect, a MA_GLES define on phones, the variant's defines, the body.
+std::string assemble(Dialect d, Stage s, std::string_view defines, std::string_view body);
+
+// Every program the renderer can build, with every variant it builds.
+const std::vector<ProgramSource>& all();
+// One of them by name; throws std::out_of_range for an unknown name.
+const ProgramSource& program(std::string_view name);
+
+}  // namespace client::shaders
