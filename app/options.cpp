@@ -12,6 +12,17 @@ bool parseInt(const std::string& s, int& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+bool parseSkill(const std::string& s, float& out) {
+  float v = 0.f;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !(v >= 0.f && v <= 1.f)) return false;
+  out = v;
+  return true;
+}
+bool parseSeed(const std::string& s, uint32_t& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
 }  // namespace
 
 std::string helpText() {
@@ -27,6 +38,8 @@ std::string helpText() {
          "                      (default: $XDG_DATA_HOME/monster-arena, else ~/.local/share/monster-arena)\n"
          "  --scene N           build scene N at start (0 menu, 1 arena; default 0)\n"
          "  --autoplay          a bot drives the player's truck in the arena\n"
+         "  --skill S           the bot's skill, 0 (novice) to 1 (expert) (default 0.5)\n"
+         "  --seed N            the bot's dice: a seed and a mission replay the same game (default 1)\n"
          "  --channel TEXT      the distribution channel the simulated host reports\n"
          "  --no-host           run with no host activity at all\n"
          "  --demo              run the host bridge in demo mode (no host calls)\n"
@@ -78,6 +91,20 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--skill") {
+      auto* v = value("a skill from 0 to 1");
+      if (!v) return std::nullopt;
+      if (!parseSkill(*v, o.skill)) {
+        error = "--skill needs a number from 0 to 1, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      auto* v = value("a seed");
+      if (!v) return std::nullopt;
+      if (!parseSeed(*v, o.seed)) {
+        error = "--seed needs a whole number from 0 to 4294967295, not \"" + *v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--channel") {
       auto* v = value("a channel name");
       if (!v) return std::nullopt;

@@ -1,10 +1,12 @@
 #pragma once
 // Command-line options of the game binary (the game and its automation console).
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "gameplay/Autoplay.h"
 #include "hostbridge/run_setup.h"
 
 namespace app {
@@ -16,6 +18,8 @@ struct Options {
   std::optional<std::filesystem::path> dataDir;   // --data-dir DIR
   int scene = 0;                                  // --scene N
   bool autoplay = false;                          // --autoplay
+  float skill = gameplay::kMiddlingSkill;         // --skill S: the bot's, 0 novice to 1 expert
+  uint32_t seed = 1;                              // --seed N: the bot's dice
   hostbridge::RunSetup host;                      // --channel, --no-host, --demo, --ads
   bool adsGiven = false;                          // --ads was on the command line
   std::optional<std::string> screenshot;          // --screenshot FILE (window only)

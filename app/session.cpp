@@ -35,6 +35,7 @@ Session::Session(const Options& options, Emit emit, const std::function<void(eng
   if (host.javaVm) host.hostActivity = content::loadBridgeSettings().hostActivity;
   hostbridge::setUpRun(*engine_, host);
   gameplay::setAutoplay(options_.autoplay);
+  gameplay::setAutoplaySkill(options_.skill, options_.seed);
   // Headless runs report links instead of starting a browser.
   eng::setSystemLinkOpenerEnabled(!options_.headless);
   linkObserver_ = eng::addOpenLinkObserver([emit = std::move(emit)](const std::string& link) {
