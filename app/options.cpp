@@ -1,6 +1,8 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 #include "app/commands.h"
 #include "engine/prefs/pref_store.h"
@@ -48,6 +50,9 @@ std::string helpText() {
          "                      adverts like a real host (the window's default)\n"
          "  --ads-need-init     the simulated host refuses adverts for slots the game\n"
          "                      never initialised (as on a channel that needs it)\n"
+         "  --ad-interval S     the simulated host shows an interstitial at most once\n"
+         "                      per S seconds, as advert mediation does (default 60;\n"
+         "                      0 shows every one)\n"
          "  --frames N          window: draw N frames of 1/60 s each, then exit\n"
          "  --screenshot FILE   window: save the last frame drawn as FILE (.bmp, or .ppm)\n"
          "                      and exit (after 60 frames unless --frames says otherwise)\n"
@@ -115,6 +120,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.host.demo = true;
     } else if (a == "--ads-need-init") {
       o.host.needsInit = true;
+    } else if (a == "--ad-interval") {
+      auto* v = value("a number of seconds");
+      if (!v) return std::nullopt;
+      char* end = nullptr;
+      const double s = std::strtod(v->c_str(), &end);
+      if (v->empty() || end != v->c_str() + v->size() || !std::isfinite(s) || s < 0) {
+        error = "--ad-interval needs a number of seconds, 0 or more, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.host.interstitialInterval = s;
     } else if (a == "--ads") {
       auto* v = value("manual or auto");
       if (!v) return std::nullopt;

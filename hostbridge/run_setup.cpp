@@ -31,6 +31,7 @@ void setUpRun(eng::Engine& e, const RunSetup& setup) {
     cfg.autoAds = setup.autoAds;
     cfg.needsInit = setup.needsInit;
     cfg.askBeforeQuit = setup.askBeforeQuit;
+    cfg.interstitialInterval = setup.interstitialInterval;
     auto host = std::make_unique<eng::host::DesktopHost>(cfg);
     host->attach(e);
     g_desktop = host.get();

@@ -26,6 +26,7 @@ struct RunSetup {
   bool autoAds = false;                // the simulator answers advert requests by itself
   bool needsInit = false;              // the simulator refuses adverts for slots never initialised
   bool askBeforeQuit = false;          // the simulator asks "Quit?" before it ends the game
+  double interstitialInterval = 60.0;  // the simulator shows an interstitial at most once per this
   // On a phone: the Java VM (a JavaVM*) and where the host's activity is found
   // (bridge.json, "hostActivity"). With a VM the run talks JNI to the real host.
   void* javaVm = nullptr;

@@ -205,10 +205,15 @@ void DesktopHost::answerShow(AdKind kind, int32_t param) {
     queue("onAdFailed", kind, param, "not initialised", 0.0);
     return;
   }
+  if (kind == AdKind::Interstitial && lastInterstitial_ && clock_ - *lastInterstitial_ + 1e-6 < config_.interstitialInterval) {
+    queue("onAdFailed", kind, param, "frequency capped", 0.0, true);
+    return;
+  }
   if (roll(config_.failShare)) {
     queue("onAdFailed", kind, param, "no ad", 0.0);
     return;
   }
+  if (kind == AdKind::Interstitial) lastInterstitial_ = clock_;
   active.insert(param);
   queue("onAdReady", kind, param, "ready", 0.0);
   queue("onAdShow", kind, param, "shown", 0.0);

@@ -39,6 +39,10 @@ struct DesktopHostConfig {
   double skipShare = 0.0;           // share of rewarded videos closed before their end
   double interstitialSeconds = 3.0; // an interstitial closes itself after this
   double rewardSeconds = 5.0;       // a rewarded video runs this long
+  // Advert mediation shows an interstitial at most once per this many host
+  // seconds (from the last one shown); asked sooner, it answers onAdFailed
+  // "frequency capped" at once. 0 shows every one. Rewarded videos are never capped.
+  double interstitialInterval = 60.0;
   std::string receiver = "SDKManager";
   // Refuse adverts for slots the game never initialised, as the host of a
   // channel whose slots need initialising does.
@@ -160,6 +164,7 @@ class DesktopHost : public HostChannel {
   std::map<int32_t, AdKind> lastRequested_;     // kind of the last show call per placement
   std::set<std::pair<AdKind, int32_t>> initialised_;  // slots the game initialised
   bool quitPending_ = false;
+  std::optional<double> lastInterstitial_;  // host time the last interstitial showed
   double clock_ = 0.0;
   int activityNumber_ = 1;
   HostRef class_;

@@ -128,6 +128,67 @@ TEST(GameWindow, AScriptedTapUnderAFullScreenAdvertReachesNothing) {
   EXPECT_EQ(o.substr(second, 15), "pref Control 2\n") << "the advert gone, the tap chooses tilt\n" << o;
 }
 
+// A newcomer's first minute in the window: settings, Play, a mission, pause,
+// resume and the result each ask for an interstitial, as the game always does;
+// the host simulator paces them as advert mediation does, so one shows in the
+// minute and the others are refused at once without holding up a single tap.
+TEST(GameWindow, AFirstMinuteOfTapsSeesAtMostOneInterstitial) {
+  if (!client::displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+  testing_support::TempDir dir;
+  auto out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
+  auto script = dir.path() / "first-minute.script";
+  const std::string ram = "place Enemy0 0 1.6 0 180\n"
+                          "place PlayerTruck 0 1.6 -12 0\n"
+                          "velocity PlayerTruck 0 0 25\n"
+                          "frames 45\n";
+  const std::string apart = "place Enemy0 0 1.6 60 0\n"
+                            "place PlayerTruck 0 1.6 -60 0\n"
+                            "wait 2.5\n";
+  std::ofstream(script) << "wait 0.3\n"
+                           "click mainmenu/SettingBtn\n"
+                           "wait 4\n"  // the one interstitial that shows closes by itself
+                           "click Setting/Window/CloseBtn\n"
+                           "wait 1.1\n"
+                           "click mainmenu/PlayBtn\n"
+                           "wait 1.1\n"
+                           "click VehicalSelection/NextBtn\n"
+                           "wait 1.1\n"
+                           "click LevelSelection/Panel1/Mission0\n"
+                           "wait 1\n"
+                           "click IntroSkip\n"
+                           "frames 2\n"
+                           "click objPanal/Close\n"
+                           "wait 1\n"
+                           "click gamePlayBtn/PauseButton\n"
+                           "wait 1\n"
+                           "click pausePanal/Resume\n"
+                           "wait 1\n"
+                        << ram << apart << ram << apart << ram
+                        << "wait 5.5\n"
+                           "active completePanal\n"
+                           "click completePanal/Next\n"
+                           "frames 2\n"
+                           "scene\n"
+                           "quit\n";
+  ASSERT_EQ(spawn({MA_GAME_BINARY, "--data-dir", (dir.path() / "data").string(), "--script", script.string()}, err,
+                  out),
+            0)
+      << slurp(err);
+  const std::string o = slurp(out);
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = o.find(what); at != std::string::npos; at = o.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_NE(o.find("active completePanal 1\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("scene 0\n"), std::string::npos) << "Next took the player back to the menu\n" << o;
+  EXPECT_EQ(o.find(" ignored "), std::string::npos) << "every tap landed\n" << o;
+  EXPECT_GE(count("host showWaterFallInterstitialAd [16]"), 6) << "the game's calls are unchanged\n" << o;
+  EXPECT_EQ(count("QXtavix_onAdShow:{\"type\":\"interstitial\""), 1) << o;
+  EXPECT_GE(count("QXtavix_onAdFailed:{\"type\":\"interstitial\",\"param\":\"16\",\"msg\":\"frequency capped\"}"), 5)
+      << o;
+}
+
 // The window checks the content tables before its first scene, as the console does.
 TEST(GameWindow, ADamagedContentTableStopsTheStartWithStatusTwo) {
   testing_support::TempDir dir;

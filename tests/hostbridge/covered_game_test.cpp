@@ -11,6 +11,7 @@ TEST(CoveredGame, TheMissionClockStandsStillUnderAnInterstitialAndRunsAfterItsCl
   app::Options o;
   o.headless = true;
   o.host.autoAds = true;
+  o.host.interstitialInterval = 0;  // every panel's interstitial shows, the pause's too
   auto run = testing_support::runConsoleScript(
       "frames 1\n"
       "wait 0.3\n"

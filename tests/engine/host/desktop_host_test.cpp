@@ -214,6 +214,61 @@ TEST_F(DesktopHostTest, ABusyRefusalForTheSameIdLeavesTheOneShowing) {
   EXPECT_TRUE(host->shown(AdKind::RewardVideo, 101));
 }
 
+// Advert mediation paces interstitials: one shows, the next is refused at once
+// until the interval since that one's show has passed; rewarded videos are
+// never held back. The refusal runs the game's close action, as a failure does.
+TEST_F(DesktopHostTest, InterstitialsArePacedAndRewardedVideosAreNot) {
+  struct Step {
+    double at;         // host seconds since the first request
+    const char* what;  // "i" interstitial 16, "v" rewarded video 101
+    const char* answer;  // the first report it gets
+    const char* msg;
+  };
+  struct Case {
+    double interval;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {60.0,
+       {{0, "i", "onAdReady", "ready"},
+        {4, "i", "onAdFailed", "frequency capped"},
+        {10, "v", "onAdReady", "ready"},
+        {20, "i", "onAdFailed", "frequency capped"},
+        {59.5, "i", "onAdFailed", "frequency capped"},
+        {60, "i", "onAdReady", "ready"},
+        {64, "v", "onAdReady", "ready"},
+        {100, "i", "onAdFailed", "frequency capped"},
+        {121, "i", "onAdReady", "ready"}}},
+      {0.0, {{0, "i", "onAdReady", "ready"}, {4, "i", "onAdReady", "ready"}, {8, "i", "onAdReady", "ready"}}},
+  };
+  for (const auto& c : cases) {
+    engine.reset();
+    engine = std::make_unique<eng::Engine>();
+    engine->setPrefs(prefs.get());
+    auto cfg = autoAds();
+    cfg.interstitialInterval = c.interval;
+    begin(cfg);
+    int closes = 0;
+    rx->react = [&](const std::string& cb, const std::string& rec) {
+      if (cb == "onAdClose" || (cb == "onAdFailed" && rec.find("capped") != std::string::npos)) ++closes;
+    };
+    const double start = host->now();
+    for (const auto& s : c.steps) {
+      while (host->now() - start + 1e-6 < s.at) frames(1);
+      const size_t before = rx->got.size();
+      call(*s.what == 'i' ? "showWaterFallInterstitialAd" : "showWaterFallRewardAd", {*s.what == 'i' ? 16 : 101});
+      frames(1);
+      ASSERT_GT(rx->got.size(), before) << c.interval << " s: nothing answered the request at " << s.at;
+      const std::string& got = rx->got[before];
+      EXPECT_NE(got.find(std::string(" ") + s.answer + " "), std::string::npos) << c.interval << " s, at " << s.at << ": " << got;
+      EXPECT_NE(got.find(std::string("\"msg\":\"") + s.msg + "\""), std::string::npos) << got;
+      if (std::string(s.answer) == "onAdFailed") EXPECT_FALSE(host->coversGame()) << "a refusal shows nothing";
+    }
+    seconds(6.f);
+    EXPECT_EQ(closes, static_cast<int>(c.steps.size())) << "every request ends in a close or a refusal";
+  }
+}
+
 TEST_F(DesktopHostTest, SlotsNeverInitialisedAreRefusedWhenTheChannelNeedsThem) {
   DesktopHostConfig cfg = autoAds();
   cfg.needsInit = true;
@@ -259,6 +314,7 @@ TEST_F(DesktopHostTest, ReportsQueuedWhileDeliveringWaitForTheNextFrame) {
     if (cb == "onAdClose" && asked++ < 1000) call("showWaterFallInterstitialAd", {16});
   };
   host->config().interstitialSeconds = 0.0;  // closes as soon as it shows
+  host->config().interstitialInterval = 0.0;  // and shows every one
   call("showWaterFallInterstitialAd", {16});
   frames(1);
   // One show and its close per frame, never a loop inside one frame.
@@ -275,6 +331,7 @@ TEST_F(DesktopHostTest, SameSeedSameRunAndAShareOfFailures) {
     auto cfg = autoAds(seed);
     cfg.failShare = 0.3;
     cfg.skipShare = 0.5;
+    cfg.interstitialInterval = 0.0;  // only the share fails
     begin(cfg);
     for (int i = 0; i < 200; ++i) {
       call(i % 2 ? "showWaterFallInterstitialAd" : "showWaterFallRewardAd", {i % 2 ? 16 : 101});
