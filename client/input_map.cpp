@@ -13,6 +13,7 @@
 #include "client/world_view.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/vehicle/ai_driver.h"
 
 namespace client {
 
@@ -228,6 +229,24 @@ void InputMapper::tilt() {
   }
   in.setAxis("Tilt", lean);
 }
+
+namespace {
+// The truck the player drives: the first one tagged "Player" (on its object or
+// above), else the first without a computer driver; null when none.
+eng::TruckController* playerTruck(eng::Engine& e) {
+  auto isPlayer = [](const eng::GameObject* o) {
+    for (; o; o = o->parent())
+      if (o->compareTag("Player")) return true;
+    return false;
+  };
+  auto trucks = e.findObjectsOfType<eng::TruckController>();
+  for (auto* t : trucks)
+    if (isPlayer(t->gameObject())) return t;
+  for (auto* t : trucks)
+    if (!t->gameObject()->getComponent<eng::AIDriver>()) return t;
+  return nullptr;
+}
+}  // namespace
 
 eng::TruckController* InputMapper::drivenTruck() {
   eng::TruckController* t = truck_.get();

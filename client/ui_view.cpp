@@ -195,9 +195,7 @@ std::array<Vec2, 4> screenCorners(const ui::Canvas& canvas, const ui::RectElemen
 }
 
 void drawCanvases(eng::Engine& e, Renderer& r, TextRenderer& text, Vec2 screen) {
-  auto canvases = e.findObjectsOfType<ui::Canvas>();
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortOrder < b->sortOrder; });
+  auto canvases = ui::canvasesInOrder(e);
   PointerState ps;
   ps.time = e.time().unscaledTime;
   eng::Input& in = eng::Input::of(e);

@@ -9,10 +9,9 @@
 #include "client/renderer.h"
 #include "engine/camera/camera.h"
 #include "engine/core/pose.h"
-#include "engine/physics/physics.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
-#include "engine/vehicle/vehicle.h"
 
 namespace client {
 
@@ -27,12 +26,6 @@ const Vec4 kFlameCore{1.f, 0.88f, 0.35f, 1.f};
 const Vec4 kBarBack{0.08f, 0.08f, 0.08f, 0.8f};
 const Vec4 kBarLow{0.9f, 0.15f, 0.1f, 1.f};
 const Vec4 kBarHigh{0.2f, 0.85f, 0.25f, 1.f};
-
-bool isPlayerObject(const eng::GameObject* o) {
-  for (; o; o = o->parent())
-    if (o->compareTag("Player")) return true;
-  return false;
-}
 
 glm::mat4 poseMatrix(const Vec3& p, const eng::Quat& q) { return glm::translate(glm::mat4(1.f), p) * glm::mat4_cast(q); }
 
@@ -49,9 +42,9 @@ glm::mat4 rectModel(const eng::ui::RectElement& rect, float u0, float u1, float 
 // UI elements that hang in the world rather than under a canvas (health bars
 // over the trucks): images as flat rectangles, and a slider with no image of
 // its own as a bar that empties from the right.
-void drawWorldUi(eng::Engine& e, Renderer& r, const View& v) {
+void drawWorldUi(const render::DrawList& list, Renderer& r, const View& v) {
   bool begun = false;
-  for (auto* rect : e.findObjectsOfType<eng::ui::RectElement>()) {
+  for (auto* rect : list.worldRects) {
     const eng::GameObject* o = rect->gameObject();
     if (eng::ui::canvasOf(o)) continue;
     if (!begun) {
@@ -73,23 +66,17 @@ void drawWorldUi(eng::Engine& e, Renderer& r, const View& v) {
   if (begun) r.end3D();
 }
 
-void drawFlames(eng::Engine& e, Renderer& r, const View& v) {
+void drawFlames(const render::DrawList& list, Renderer& r, const View& v) {
   bool begun = false;
-  for (auto* th : e.findObjectsOfType<eng::Thruster>()) {
-    float k = th->flameIntensity();
+  for (auto* source : list.flames) {
+    render::Flame f = source->flame();
+    float k = f.intensity;
     if (k < 0.01f) continue;
     if (!begun) {
       r.begin3D(v.view, v.projection, v.eye, v.clear);
       begun = true;
     }
-    const eng::GameObject& o = th->object();
-    auto* body = o.getComponentInParent<eng::RigidBody>();
-    const eng::GameObject& bodyObj = body ? body->object() : o;
-    eng::Pose at = eng::blendedPose(o), bodyAt = eng::blendedPose(bodyObj);
-    Vec3 dir = th->applyAtPosition ? at.rotation * eng::kUp : bodyAt.rotation * eng::kForward;
-    Vec3 start = at.position;
-    // A thruster on the body's own object sits at its centre: the flame leaves from the back.
-    if (&bodyObj == &o && !th->applyAtPosition) start -= dir * 2.3f;
+    const Vec3 dir = f.direction, start = f.start;
     float length = 0.3f + 1.3f * k;
     float width = 0.18f + 0.12f * k;
     glm::mat4 model = glm::translate(glm::mat4(1.f), start - dir * (length * 0.5f)) *
@@ -160,15 +147,6 @@ glm::mat4 viewFromPose(const Vec3& position, const eng::Quat& rotation) {
   return mirror * glm::inverse(poseMatrix(position, rotation));
 }
 
-eng::TruckController* playerTruck(eng::Engine& e) {
-  auto trucks = e.findObjectsOfType<eng::TruckController>();
-  for (auto* t : trucks)
-    if (isPlayerObject(t->gameObject())) return t;
-  for (auto* t : trucks)
-    if (!t->gameObject()->getComponent<eng::AIDriver>()) return t;
-  return nullptr;
-}
-
 View worldView(eng::Engine& e, float aspect) {
   View v;
   if (eng::Camera* cam = eng::Camera::main(e)) {
@@ -179,29 +157,24 @@ View worldView(eng::Engine& e, float aspect) {
     v.fromCamera = true;
     return v;
   }
-  Vec3 target(0.f);
-  float heading = 0.f;
-  if (auto* t = playerTruck(e)) {
-    eng::Pose p = eng::blendedPose(t->object());
-    target = p.position;
-    heading = eng::headingOf(p.rotation);
-  }
-  Vec3 back = eng::headingToQuat(heading) * eng::kForward;
-  v.eye = target - back * 14.f + Vec3(0.f, 7.f, 0.f);
-  v.view = viewFromPose(v.eye, eng::lookRotation(target + Vec3(0.f, 1.f, 0.f) - v.eye));
+  // No camera: the world's middle from behind and above.
+  v.eye = Vec3(0.f, 7.f, -14.f);
+  v.view = viewFromPose(v.eye, eng::lookRotation(Vec3(0.f, 1.f, 0.f) - v.eye));
   v.projection = glm::perspective(glm::radians(60.f), aspect, 0.3f, 1000.f);
   return v;
 }
 
 Lighting sceneLighting(eng::Engine& e) {
   Lighting l;
-  for (auto* light : e.findObjectsOfType<render::Light>()) {
+  const render::DrawList& list = render::DrawList::of(e);
+  for (auto* light : list.lights) {
     if (light->kind != render::LightKind::Sun) continue;
     l.sunDirection = light->direction();
     l.sunColour = light->colour * light->intensity;
     break;
   }
-  if (auto* env = e.findObjectOfType<render::Environment>()) {
+  if (!list.environments.empty()) {
+    const render::Environment* env = list.environments.items().front();
     l.skyTop = env->skyTop;
     l.skyHorizon = env->skyHorizon;
     l.ground = env->ground;
@@ -213,8 +186,9 @@ Lighting sceneLighting(eng::Engine& e) {
 }
 
 void drawWorld(eng::Engine& e, Renderer& r, const View& v) {
+  const render::DrawList& list = render::DrawList::of(e);
   Batcher b{r, {}, {}};
-  for (auto* mr : e.findObjectsOfType<render::MeshRenderer>()) {
+  for (auto* mr : list.meshes) {
     const eng::GameObject* o = mr->gameObject();
     if (eng::ui::canvasOf(o)) continue;  // a model shown inside the UI draws with its view
     glm::mat4 model = eng::blendedMatrix(*o);
@@ -226,12 +200,12 @@ void drawWorld(eng::Engine& e, Renderer& r, const View& v) {
   }
   Lighting light = sceneLighting(e);
   drawBatches(r, b, v.view, v.projection, v.eye, light, groundFocus(v, 45.f), 55.f, true);
-  drawFlames(e, r, v);
+  drawFlames(list, r, v);
   // The effects pass: particles over the world (depth-tested against it), under the UI.
   r.begin3D(v.view, v.projection, v.eye, v.clear);
   drawParticles(e, r, v);
   r.end3D();
-  drawWorldUi(e, r, v);
+  drawWorldUi(list, r, v);
 }
 
 void drawModelView(eng::Engine& e, Renderer& r, eng::GameObject& root, float x, float y, float w, float h) {

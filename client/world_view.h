@@ -1,16 +1,11 @@
 #pragma once
-// The 3D world as the client draws it: what the scene's render data says
+// The 3D world as the client draws it: what the engine's draw list holds
 // (MeshRenderers at their blended poses, in batches; the sun and its shadow;
-// the sky and fog of the scene's Environment), thruster flames, the effects
-// pass and UI elements hanging in the world, seen through the main camera (or
-// a default view when the scene has none). Nothing is guessed from colliders,
-// tags, names or order.
+// the sky and fog of the scene's Environment; flames), the effects pass and UI
+// elements hanging in the world, seen through the main camera (or a default
+// view when the scene has none). Nothing is guessed from colliders, tags,
+// names or order, and no game type is named.
 #include "engine/core/engine.h"
-
-namespace eng {
-class BoxCollider;
-class TruckController;
-}  // namespace eng
 
 namespace client {
 
@@ -28,8 +23,8 @@ struct View {
 // world is left-handed (+x east, +z north, y up), so z is mirrored on the way.
 glm::mat4 viewFromPose(const eng::Vec3& position, const eng::Quat& rotation);
 
-// The main camera's view, or, without one, a view from behind and above the
-// player's truck (or the arena's centre).
+// The main camera's view, or, without one, a view of the world's middle from
+// behind and above.
 View worldView(eng::Engine& e, float aspect);
 
 void drawWorld(eng::Engine& e, Renderer& r, const View& v);
@@ -41,10 +36,5 @@ Lighting sceneLighting(eng::Engine& e);
 // The MeshRenderers under `root` (its descendants, `root` included) drawn as a
 // little scene inside a window rectangle, seen by the ModelView on `root`.
 void drawModelView(eng::Engine& e, Renderer& r, eng::GameObject& root, float x, float y, float w, float h);
-
-// The truck the player drives: the first one tagged "Player" (on its object or
-// above), else the first without a computer driver; null when none.
-eng::TruckController* playerTruck(eng::Engine& e);
-
 
 }  // namespace client

@@ -12,6 +12,7 @@
 #include "engine/render/render.h"
 #include "frontend/OwnedBadge.h"
 #include "engine/audio/audio.h"
+#include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/host/open_link.h"
 #include "engine/ui/ui.h"
@@ -407,6 +408,11 @@ void buildMenuScene(eng::Engine& e) {
 
   buildBridgeObject(e);
   addSunAndSky(e);  // the garage's stand is lit like the arena
+  // The sky behind the panels, seen from behind and above the world's middle.
+  eng::GameObject* cam = e.createObject("Main Camera");
+  cam->setPosition({0.f, 7.f, -14.f});
+  cam->setRotation(eng::lookRotation(eng::Vec3(0.f, -6.f, 14.f)));
+  cam->addComponent<eng::Camera>();
 
   SceneBuilder b(e);
   const MenuPanels panels = buildCanvas(b, settings);

@@ -8,6 +8,7 @@
 #include "engine/core/pose.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/draw_list.h"
 
 namespace eng {
 
@@ -41,10 +42,14 @@ glm::mat4 Camera::projectionMatrix(float aspect) const {
 
 Camera* Camera::main(Engine& e) {
   Camera* best = nullptr;
-  for (Camera* c : e.findObjectsOfType<Camera>())
-    if (!best || c->depth > best->depth) best = c;
+  if (auto* list = render::DrawList::find(e))
+    for (Camera* c : list->cameras)
+      if (!best || c->depth > best->depth) best = c;
   return best;
 }
+
+void Camera::onEnable() { render::listLive(&render::DrawList::cameras, this, *this); }
+void Camera::onDisable() { render::unlistLive(&render::DrawList::cameras, this, *this); }
 
 void Camera::publish(Publisher& p) {
   p.field("fieldOfView", fieldOfView);

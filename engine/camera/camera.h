@@ -1,7 +1,8 @@
 #pragma once
 // Cameras and the components that move them. The renderer draws with the
-// enabled Camera of highest depth (Camera::main); the followers move their own
-// object in late update, after every behaviour's frame update.
+// enabled Camera of highest depth (Camera::main), which lists itself on the
+// engine's DrawList while enabled; the followers move their own object in late
+// update, after every behaviour's frame update.
 #include "engine/core/object.h"
 
 namespace eng {
@@ -21,9 +22,12 @@ class Camera : public Behaviour {
   // OpenGL-style clip space for a width/height ratio.
   glm::mat4 projectionMatrix(float aspect) const;
 
-  // The enabled camera, active in the hierarchy, with the highest depth; null when none.
+  // The enabled camera, active in the hierarchy, with the highest depth (of
+  // equals, the one made first); null when none.
   static Camera* main(Engine& e);
 
+  void onEnable() override;
+  void onDisable() override;
   void publish(Publisher& p) override;
 };
 

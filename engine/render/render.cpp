@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/fx/particles.h"
+#include "engine/render/draw_list.h"
 
 namespace eng::render {
 
@@ -35,6 +36,18 @@ Part& MeshRecipe::tube(const Vec3& a, const Vec3& b, float thickness, uint8_t pa
   p.param = sides;
   return p;
 }
+
+DrawList& DrawList::of(Engine& e) { return e.ownedSystem<DrawList>(); }
+
+void MeshRenderer::onActivated() { listLive(&DrawList::meshes, this, *this); }
+void MeshRenderer::onDeactivated() { unlistLive(&DrawList::meshes, this, *this); }
+void MeshRenderer::onRemoved() { unlistLive(&DrawList::meshes, this, *this); }
+void Light::onActivated() { listLive(&DrawList::lights, this, *this); }
+void Light::onDeactivated() { unlistLive(&DrawList::lights, this, *this); }
+void Light::onRemoved() { unlistLive(&DrawList::lights, this, *this); }
+void Environment::onActivated() { listLive(&DrawList::environments, this, *this); }
+void Environment::onDeactivated() { unlistLive(&DrawList::environments, this, *this); }
+void Environment::onRemoved() { unlistLive(&DrawList::environments, this, *this); }
 
 void MeshRenderer::publish(Publisher& p) {
   p.field("recipe", recipe ? recipe->name : std::string("none"));

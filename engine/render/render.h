@@ -1,6 +1,7 @@
 #pragma once
 // What things look like, as data on scene objects: the scene says it, the client
-// only draws it. No drawing code lives here.
+// only draws it. No drawing code lives here. Each component below lists itself
+// on the engine's DrawList (draw_list.h) while its object is active.
 //
 //   MeshRenderer  a procedural recipe (a list of primitive parts, each painted
 //                 with one slot of the material's palette) and its material
@@ -88,6 +89,9 @@ class MeshRenderer : public Component {
   // (small devices); 0 draws none.
   float blobShadow = 0.f;
 
+  void onActivated() override;
+  void onDeactivated() override;
+  void onRemoved() override;
   void publish(Publisher& p) override;
 };
 
@@ -104,6 +108,9 @@ class Light : public Component {
 
   // The way the light travels (a sun's forward), in world space.
   Vec3 direction() const;
+  void onActivated() override;
+  void onDeactivated() override;
+  void onRemoved() override;
   void publish(Publisher& p) override;
 };
 
@@ -116,6 +123,9 @@ class Environment : public Component {
   float fogStart = 140.f;  // metres from the eye where the horizon haze begins
   float fogEnd = 650.f;    // where it swallows everything
 
+  void onActivated() override;
+  void onDeactivated() override;
+  void onRemoved() override;
   void publish(Publisher& p) override;
 };
 

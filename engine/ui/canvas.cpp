@@ -5,6 +5,8 @@
 #include <glm/common.hpp>
 #include <glm/vector_relational.hpp>
 
+#include "engine/core/engine.h"
+#include "engine/render/draw_list.h"
 #include "engine/ui/rect.h"
 
 namespace eng::ui {
@@ -69,6 +71,17 @@ bool groupsAllowInteraction(const GameObject* o) {
     for (auto* g : o->getComponents<Group>())
       if (!g->interactable) return false;
   return true;
+}
+
+void Canvas::onActivated() { render::listLive(&render::DrawList::canvases, this, *this); }
+void Canvas::onDeactivated() { render::unlistLive(&render::DrawList::canvases, this, *this); }
+void Canvas::onRemoved() { render::unlistLive(&render::DrawList::canvases, this, *this); }
+
+std::vector<Canvas*> canvasesInOrder(Engine& e) {
+  std::vector<Canvas*> out;
+  if (auto* list = render::DrawList::find(e)) out = list->canvases.items();
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  return out;
 }
 
 Canvas* canvasOf(const GameObject* o) {

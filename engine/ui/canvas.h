@@ -28,6 +28,9 @@ class Canvas : public Component {
   Vec2 screenToCanvas(Vec2 screen, Vec2 screenSize) const;
   Vec2 canvasToScreen(Vec2 canvas, Vec2 screenSize) const;
 
+  void onActivated() override;
+  void onDeactivated() override;
+  void onRemoved() override;
   void publish(Publisher& p) override;
 
  private:
@@ -55,5 +58,8 @@ float groupAlpha(const GameObject* o);
 bool groupsAllowInteraction(const GameObject* o);
 // The canvas the object belongs to (nearest up the tree), nullptr when none.
 Canvas* canvasOf(const GameObject* o);
+// The live canvases bottom to top: by sort order, and of equal ones the one made
+// first lowest. Drawing walks it forwards, the pointer backwards.
+std::vector<Canvas*> canvasesInOrder(Engine& e);
 
 }  // namespace eng::ui

@@ -81,10 +81,8 @@ void PointerRouter::routePending() {
 
 GameObject* PointerRouter::hitTest(Vec2 screen, Vec2 screenSize) const {
   Engine& en = engine_ ? *engine_ : Engine::current();
-  std::vector<Canvas*> canvases = en.findObjectsOfType<Canvas>();
-  // Higher sort order first; on a tie, the later canvas is on top.
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // Top first: the canvas drawn last gets the pointer first.
+  std::vector<Canvas*> canvases = canvasesInOrder(en);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     Canvas* c = *it;
     Vec2 p = c->screenToCanvas(screen, screenSize);

@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/draw_list.h"
+#include "engine/ui/canvas.h"
+
 namespace eng::ui {
 
 namespace {
@@ -108,6 +111,12 @@ bool RectElement::containsWorldPoint(Vec2 p) const {
   return local.x >= r.min.x - eps && local.y >= r.min.y - eps && local.x <= r.max().x + eps &&
          local.y <= r.max().y + eps;
 }
+
+void RectElement::onActivated() {
+  if (!canvasOf(gameObject())) render::listLive(&render::DrawList::worldRects, this, *this);
+}
+void RectElement::onDeactivated() { render::unlistLive(&render::DrawList::worldRects, this, *this); }
+void RectElement::onRemoved() { render::unlistLive(&render::DrawList::worldRects, this, *this); }
 
 void RectElement::publish(Publisher& p) {
   p.field("anchorMin", anchorMin_);

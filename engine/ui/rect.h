@@ -64,6 +64,10 @@ class RectElement : public Component {
   // Whether a point in world (canvas) units lies on the element, rotation and scale included.
   bool containsWorldPoint(Vec2 p) const;
 
+  // An element under no canvas hangs in the world: it lists itself for the world's draw.
+  void onActivated() override;
+  void onDeactivated() override;
+  void onRemoved() override;
   void publish(Publisher& p) override;
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/pose.h"
 #include "engine/physics/rigid_body.h"
 
 namespace eng {
@@ -30,6 +31,22 @@ void Thruster::update() {
   };
   flame_ = approach(flame_);
   sound_ = approach(sound_);
+}
+
+void Thruster::onEnable() { render::listLive<render::FlameSource>(&render::DrawList::flames, this, *this); }
+void Thruster::onDisable() { render::unlistLive<render::FlameSource>(&render::DrawList::flames, this, *this); }
+
+render::Flame Thruster::flame() const {
+  const GameObject& o = object();
+  auto* rb = o.getComponentInParent<RigidBody>();
+  const GameObject& bodyObj = rb ? rb->object() : o;
+  Pose at = blendedPose(o), bodyAt = blendedPose(bodyObj);
+  render::Flame f;
+  f.direction = applyAtPosition ? at.rotation * kUp : bodyAt.rotation * kForward;
+  f.start = at.position;
+  if (&bodyObj == &o && !applyAtPosition) f.start -= f.direction * flameSetBack;
+  f.intensity = flame_;
+  return f;
 }
 
 void Thruster::publish(Publisher& p) {

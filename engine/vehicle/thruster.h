@@ -6,12 +6,13 @@
 // in while it runs and out when it stops. Starting a running thruster or
 // stopping a stopped one changes nothing.
 #include "engine/core/object.h"
+#include "engine/render/draw_list.h"
 
 namespace eng {
 
 class RigidBody;
 
-class Thruster : public Behaviour {
+class Thruster : public Behaviour, public render::FlameSource {
  public:
   float force = 10000.f;  // N
   bool applyAtPosition = false;
@@ -27,7 +28,13 @@ class Thruster : public Behaviour {
 
   float flameIntensity() const { return flame_; }
   float soundIntensity() const { return sound_; }
+  // The flame at this frame's blended pose: from the thruster, or, on the body's
+  // own object (its centre), from `flameSetBack` metres behind it.
+  render::Flame flame() const override;
+  float flameSetBack = 2.3f;
 
+  void onEnable() override;
+  void onDisable() override;
   void fixedUpdate() override;
   void update() override;
   void publish(Publisher& p) override;
