@@ -1,9 +1,12 @@
 #include "app/session.h"
 
+#include "client/asset_reader.h"
 #include "content/arena_tables.h"
 #include "content/bridge_object.h"
 #include "content/menu_data.h"
 #include "content/scenes.h"
+#include "content/data_dir.h"
+#include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/host/open_link.h"
 #include "engine/prefs/pref_store.h"
@@ -25,7 +28,14 @@ void checkContentTables() {
 
 Session::Session(const Options& options, Emit emit, const std::function<void(eng::Engine&)>& extraScenes)
     : options_(options) {
+  // Tables and fonts come through SDL's reader, as on every platform.
+  client::useSdlAssets();
   checkContentTables();
+  // The fonts are read from the folder the tables came from.
+  if (!eng::assets::folder()) {
+    eng::assets::setFolder(content::contentDataDir());
+    setAssetFolder_ = true;
+  }
   prefs_ = std::make_unique<eng::PrefStore>(prefsFile(options_));
   engine_ = std::make_unique<eng::Engine>();
   engine_->setPrefs(prefs_.get());
@@ -61,6 +71,7 @@ void Session::close() {
   eng::setSystemLinkOpenerEnabled(false);
   gameplay::setAutoplay(false);
   hostbridge::tearDownRun();
+  if (setAssetFolder_) eng::assets::setFolder(std::nullopt);
   prefs_->flush();
 }
 

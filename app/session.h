@@ -48,6 +48,7 @@ class Session {
   std::unique_ptr<eng::Engine> engine_;
   int linkObserver_ = 0;
   bool open_ = false;
+  bool setAssetFolder_ = false;
 };
 
 }  // namespace app

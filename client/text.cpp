@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "client/asset_reader.h"
 #include "client/gl.h"
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 
 namespace client {
 
 namespace {
 
+// The system's font folders, after the game's own assets: a developer's face
+// asked for by name, or a build whose assets lack a font.
 const char* const kFontDirs[] = {
     "/usr/share/fonts/truetype/lato",
     "/usr/share/fonts/opentype/bebas-neue",
@@ -23,17 +27,24 @@ const char* const kFontDirs[] = {
     "/usr/local/share/fonts",
 };
 
+bool assetExists(const std::filesystem::path& p) {
+  std::string error;
+  SDL_RWops* rw = openAsset(p, error);
+  if (rw) SDL_RWclose(rw);
+  return rw != nullptr;
+}
+
+// The first of `names` found: in $MA_FONT_DIR, then the asset folder's fonts/
+// (read through the asset reader: an APK's assets, a browser's files), then the
+// system's folders.
 std::string findFont(const std::vector<std::string>& names) {
-  if (const char* dir = SDL_getenv("MA_FONT_DIR")) {
+  std::vector<std::filesystem::path> dirs;
+  if (const char* dir = SDL_getenv("MA_FONT_DIR")) dirs.emplace_back(dir);
+  if (auto assets = eng::assets::folder()) dirs.push_back(*assets / "fonts");
+  for (const char* dir : kFontDirs) dirs.emplace_back(dir);
+  for (const auto& dir : dirs)
     for (const auto& n : names)
-      if (std::filesystem::exists(std::filesystem::path(dir) / n)) return (std::filesystem::path(dir) / n).string();
-  }
-  for (const char* dir : kFontDirs)
-    for (const auto& n : names) {
-      std::filesystem::path p = std::filesystem::path(dir) / n;
-      std::error_code ec;
-      if (std::filesystem::is_regular_file(p, ec)) return p.string();
-    }
+      if (std::filesystem::path p = dir / n; assetExists(p)) return p.string();
   return {};
 }
 
@@ -104,15 +115,16 @@ TextRenderer::TextRenderer() {
     }
   }
   ttfStarted_ = true;
-  // The game's text face (Lato, fonts-lato); DejaVu where it is missing.
+  // The game's text face (Lato, in its assets); DejaVu where it is missing.
   mainPath_ = findFont({"Lato-Bold.ttf", "DejaVuSans.ttf"});
-  fallbackPath_ = findFont({"wqy-microhei.ttc", "wqy-zenhei.ttc"});
+  fallbackPath_ = findFont({kCjkFont, "wqy-microhei.ttc", "wqy-zenhei.ttc"});
   if (mainPath_.empty()) {
     // Without DejaVu the fallback face still draws Latin text.
     mainPath_ = fallbackPath_;
-    eng::log::error("text: neither Lato-Bold.ttf nor DejaVuSans.ttf found; install fonts-lato");
+    eng::log::error("text: neither Lato-Bold.ttf nor DejaVuSans.ttf found in the assets' fonts folder");
   }
-  if (fallbackPath_.empty()) eng::log::warning("text: WenQuanYi Micro Hei not found; Chinese texts show empty boxes");
+  if (fallbackPath_.empty())
+    eng::log::warning(std::string("text: ") + kCjkFont + " not found; Chinese texts show empty boxes");
 }
 
 TextRenderer::~TextRenderer() {
@@ -131,8 +143,13 @@ TTF_Font* TextRenderer::font(const std::string& path, int size) {
   auto key = std::make_pair(path, size);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), size);
-  if (!f) eng::log::error("text: cannot open " + path + ": " + TTF_GetError());
+  std::string error;
+  TTF_Font* f = nullptr;
+  if (SDL_RWops* rw = openAsset(path, error)) {
+    f = TTF_OpenFontRW(rw, 1, size);  // the font reads from rw while open, and closes it
+    if (!f) error = TTF_GetError();
+  }
+  if (!f) eng::log::error("text: cannot open " + path + ": " + error);
   fonts_[key] = f;
   return f;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Text drawn with SDL_ttf: Lato Bold for the game's own texts (DejaVu Sans
-// where Lato is missing; Bebas Neue is the display face the UI skin asks for
-// by name), WenQuanYi Micro Hei for any glyph they lack (the host's Chinese toasts and dialogs). Each
+// Text drawn with SDL_ttf from the fonts in the game's assets (fonts/ in the
+// asset folder, read through client/asset_reader.h): Lato Bold for the game's
+// own texts (Bebas Neue is the display face the UI skin asks for by name), and
+// a Noto Sans CJK subset for any glyph they lack (the host's Chinese toasts and
+// dialogs). The system's font folders are looked in last. Each
 // distinct text, size and wrap width becomes one GL texture (white glyphs in
 // the alpha channel, tinted when drawn), kept while it is in use.
 #include <cstdint>
@@ -15,6 +17,9 @@
 typedef struct _TTF_Font TTF_Font;
 
 namespace client {
+
+// The CJK face in the assets (tools/fonts/make_cjk_subset.py cuts it).
+inline constexpr const char* kCjkFont = "NotoSansCJKsc-Bold-Subset.otf";
 
 enum class HAlign { Left, Centre, Right };
 
@@ -36,7 +41,7 @@ class TextRenderer {
   bool available() const { return !mainPath_.empty(); }
 
   // `face` empty means the default face; otherwise a font file's base name
-  // ("DejaVuSans-Bold") looked up in the usual font folders. Lines wrap at
+  // ("BebasNeue-Bold") looked up as the default face is. Lines wrap at
   // `wrapWidth` pixels (0: only at line breaks). Null for an empty text.
   const TextTexture* get(const std::string& text, int pixelSize, int wrapWidth = 0, HAlign align = HAlign::Centre,
                          const std::string& face = {});

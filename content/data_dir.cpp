@@ -1,5 +1,7 @@
 #include "content/data_dir.h"
 
+#include "engine/core/assets.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -49,6 +51,11 @@ fs::path programPath() {
   return ec ? fs::path() : p;
 }
 
-fs::path contentDataDir() { return findContentDataDir(std::getenv("MA_CONTENT_DIR"), programPath()); }
+fs::path contentDataDir() {
+  const char* override = std::getenv("MA_CONTENT_DIR");
+  if (!(override && *override))
+    if (auto set = eng::assets::folder()) return *set;
+  return findContentDataDir(override, programPath());
+}
 
 }  // namespace content

@@ -22,7 +22,9 @@ std::filesystem::path findContentDataDir(const char* override, const std::filesy
 // The running program's path, from /proc/self/exe; empty where there is none.
 std::filesystem::path programPath();
 
-// The folder the tables are read from: findContentDataDir($MA_CONTENT_DIR, programPath()).
+// The folder the tables are read from: $MA_CONTENT_DIR when set, else the
+// asset folder a platform set (eng::assets::folder(): an APK's, a browser's),
+// else findContentDataDir(nullptr, programPath()).
 std::filesystem::path contentDataDir();
 
 }  // namespace content

@@ -1,43 +1,15 @@
 #include "content/table_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "engine/core/assets.h"
 
 namespace content {
 
 std::string readTableFile(const std::filesystem::path& file) {
-  const std::string name = file.string();
-  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw ContentError(name + ": cannot be read (" + std::strerror(errno) + ")");
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) throw ContentError(name + ": cannot be read (" + std::strerror(errno) + ")");
-  if (!S_ISREG(st.st_mode)) throw ContentError(name + ": cannot be read (not a regular file)");
-  if (static_cast<unsigned long long>(st.st_size) > kMaxTableBytes)
-    throw ContentError(name + ": cannot be read (larger than " + std::to_string(kMaxTableBytes) + " bytes)");
-  std::string bytes;
-  char buf[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw ContentError(name + ": cannot be read (" + std::strerror(errno) + ")");
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-    // It may have grown since fstat.
-    if (bytes.size() > kMaxTableBytes)
-      throw ContentError(name + ": cannot be read (larger than " + std::to_string(kMaxTableBytes) + " bytes)");
+  try {
+    return eng::assets::read(file, kMaxTableBytes);
+  } catch (const eng::assets::AssetError& e) {
+    throw ContentError(file.string() + ": cannot be read (" + e.what() + ")");
   }
-  return bytes;
 }
 
 nlohmann::json parseTableJson(const std::string& text, const std::string& file) {

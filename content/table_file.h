@@ -1,5 +1,6 @@
 #pragma once
-// Reading a content table from disk and parsing it as JSON. Every way a file can
+// Reading a content table through the asset reader (engine/core/assets.h) and
+// parsing it as JSON. Every way a file can
 // fail (missing, a folder or a FIFO in its place, too large, not JSON, a number
 // beyond a double) is a ContentError that names the file.
 #include <filesystem>

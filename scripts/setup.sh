@@ -7,7 +7,7 @@ packages=(
   libbullet-dev libglm-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri
-  fonts-dejavu-core fonts-wqy-microhei fonts-lato fonts-bebas-neue
+  fonts-lato fonts-bebas-neue
   xvfb xauth glslang-tools
   zlib1g-dev dpkg-dev desktop-file-utils appstream
   openjdk-17-jdk-headless

@@ -132,11 +132,11 @@ TEST_F(CanvasDraw, FillsRotationPivotScaleAlphaAndActivity) {
   }
 }
 
-// The host's Chinese toasts need the fallback face: DejaVu has none of these
+// The host's Chinese toasts need the fallback face: Lato has none of these
 // glyphs, and its empty boxes are far narrower than ideographs.
 TEST_F(CanvasDraw, ChineseTextUsesTheFallbackFace) {
   client::TextRenderer& t = client->text();
-  ASSERT_FALSE(t.fallbackFontPath().empty()) << "fonts-wqy-microhei";
+  ASSERT_FALSE(t.fallbackFontPath().empty()) << client::kCjkFont;
   const int size = 20;
   const client::TextTexture* zh = t.get("暂无广告资源", size);
   ASSERT_NE(zh, nullptr);

@@ -76,7 +76,7 @@ TEST_F(MenuSceneTest, ObjectsAreNamedAfterTheFieldsThatHoldThem) {
 TEST_F(MenuSceneTest, DamagedTableBuildsNothing) {
   testing_support::TempDir data;
   for (auto& f : std::filesystem::directory_iterator(content::contentDataDir()))
-    std::filesystem::copy_file(f.path(), data.path() / f.path().filename());
+    if (f.is_regular_file()) std::filesystem::copy_file(f.path(), data.path() / f.path().filename());
   {
     std::ofstream out(data.path() / "garage.json", std::ios::trunc);
     out << R"({"trucks": [{"price": 0}]})";

@@ -30,8 +30,20 @@ contents)
     usr/share/man/man6/monster-arena.6.gz usr/share/lintian/overrides/monster-arena; do
     [ -f "$root/$f" ] || fail "missing $f"
   done
-  for t in "$src"/content/data/*; do
+  for t in "$src"/content/data/*.json; do
     cmp -s "$t" "$root/usr/share/monster-arena/data/$(basename "$t")" || fail "content table $(basename "$t") not shipped as is"
+  done
+  # Every font of the assets ships: as a link to a font package's copy of the
+  # same file where Debian has one, else as the file itself.
+  for t in "$src"/content/data/fonts/*; do
+    shipped="$root/usr/share/monster-arena/data/fonts/$(basename "$t")"
+    if [ -L "$shipped" ]; then
+      target=$(readlink "$shipped")
+      case "$target" in /usr/share/fonts/*) ;; *) fail "font link $(basename "$t") points at $target" ;; esac
+      cmp -s "$t" "$target" || fail "font $(basename "$t") differs from the font package's $target"
+    else
+      cmp -s "$t" "$shipped" || fail "font $(basename "$t") not shipped as is"
+    fi
   done
   for s in 16 24 32 48 64 128 256 512; do
     png="$root/usr/share/icons/hicolor/${s}x${s}/apps/$id.png"

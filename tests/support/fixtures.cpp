@@ -5,7 +5,21 @@
 #include <atomic>
 #include <random>
 
+#include "client/asset_reader.h"
+#include "content/data_dir.h"
+#include "engine/core/assets.h"
+
 namespace testing_support {
+
+namespace {
+// Tests read the game's files as the game does: through SDL's asset reader,
+// the fonts from the folder the tables are in.
+const bool gAssets = [] {
+  client::useSdlAssets();
+  eng::assets::setFolder(content::contentDataDir());
+  return true;
+}();
+}  // namespace
 
 TempDir::TempDir() {
   static std::atomic<int> counter{0};

@@ -1,0 +1,64 @@
+#!/usr/bin/python3
+"""Cuts the game's CJK face: Noto Sans CJK SC Bold (Debian's fonts-noto-cjk,
+OFL) reduced to the characters the game can show.
+
+Those are every CJK character written in the game's sources, tables and tests
+(the host's toasts and dialogs the game raises, and the texts its drawing
+tests use), plus CJK punctuation and the full-width forms. Run it again after
+adding a Chinese text; tests/client checks the face covers the sources.
+
+    tools/fonts/make_cjk_subset.py            # writes content/data/fonts/
+Needs python3-fonttools and fonts-noto-cjk (both Debian).
+"""
+import pathlib
+import sys
+
+from fontTools import subset
+from fontTools.ttLib import TTCollection
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+SOURCE = pathlib.Path("/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc")
+FACE = "Noto Sans CJK SC Bold"
+OUT = ROOT / "content/data/fonts/NotoSansCJKsc-Bold-Subset.otf"
+FOLDERS = ["app", "client", "content", "engine", "frontend", "gameplay", "hostbridge", "progress", "tests", "android"]
+SUFFIXES = {".cpp", ".h", ".json", ".java", ".txt", ".cmd"}
+
+
+def is_cjk(c):
+    return 0x2E80 <= ord(c) <= 0xFFEF
+
+
+def wanted_characters():
+    chars = set()
+    for folder in FOLDERS:
+        for f in sorted((ROOT / folder).rglob("*")):
+            if f.suffix in SUFFIXES and f.is_file():
+                chars.update(c for c in f.read_text(encoding="utf-8", errors="ignore") if is_cjk(c))
+    chars.update(chr(c) for c in range(0x3000, 0x3040))  # CJK punctuation
+    chars.update(chr(c) for c in range(0xFF01, 0xFF5F))  # full-width forms
+    chars.update(chr(c) for c in range(0x20, 0x7F))      # ASCII, for mixed lines
+    return sorted(chars)
+
+
+def main():
+    collection = TTCollection(str(SOURCE))
+    font = next(f for f in collection.fonts if f["name"].getDebugName(4) == FACE)
+    options = subset.Options()
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    options.hinting = False
+    options.desubroutinize = True
+    sub = subset.Subsetter(options)
+    chars = wanted_characters()
+    sub.populate(unicodes=[ord(c) for c in chars])
+    sub.subset(font)
+    OUT.parent.mkdir(parents=True, exist_ok=True)
+    font.recalcTimestamp = False  # the same sources give the same file
+    font.save(str(OUT))
+    print(f"{OUT.relative_to(ROOT)}: {len(chars)} characters, {OUT.stat().st_size} bytes")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
