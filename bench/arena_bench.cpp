@@ -21,7 +21,7 @@
 
 #include "bench/endless_mission.h"
 #include "engine/core/engine.h"
-#include "engine/physics/physics_internal.h"  // the library world, for its step callbacks
+#include "engine/physics/library_timer.h"
 
 namespace {
 
@@ -34,69 +34,17 @@ struct Mission : bench::EndlessMission {
 
 using Clock = std::chrono::steady_clock;
 
-struct LibraryClock {
-  Clock::time_point began;
-  double seconds = 0.0;
-  static void pre(btDynamicsWorld* w, btScalar) { static_cast<LibraryClock*>(w->getWorldUserInfo())->began = Clock::now(); }
-  static void post(btDynamicsWorld* w, btScalar) {
-    auto* c = static_cast<LibraryClock*>(w->getWorldUserInfo());
-    c->seconds += std::chrono::duration<double>(Clock::now() - c->began).count();
-  }
-};
-
-// Stands in for a truck's vehicle action for the length of the run and times it.
-struct TimedAction : btActionInterface {
-  btActionInterface* inner = nullptr;
-  LibraryClock* clock = nullptr;
-  void updateAction(btCollisionWorld* w, btScalar dt) override {
-    auto t0 = Clock::now();
-    inner->updateAction(w, dt);
-    clock->seconds += std::chrono::duration<double>(Clock::now() - t0).count();
-  }
-  void debugDraw(btIDebugDraw* d) override { inner->debugDraw(d); }
-};
-
-// Times every library call of the world until destroyed, then puts it back as it was.
-class LibraryTiming {
- public:
-  explicit LibraryTiming(eng::Engine& e) : w_(eng::PhysicsWorld::of(e).impl()) {
-    w_.world.setInternalTickCallback(&LibraryClock::pre, &clock, true);
-    w_.world.setInternalTickCallback(&LibraryClock::post, &clock, false);
-    for (auto& b : w_.bodies)
-      for (auto& link : b->actions) {
-        auto t = std::make_unique<TimedAction>();
-        t->inner = link.action;
-        t->clock = &clock;
-        link.action = t.get();
-        wrapped_.push_back(std::move(t));
-      }
-  }
-  ~LibraryTiming() {
-    w_.world.setInternalTickCallback(nullptr, nullptr, true);
-    w_.world.setInternalTickCallback(nullptr, nullptr, false);
-    for (auto& b : w_.bodies)
-      for (auto& link : b->actions)
-        for (auto& t : wrapped_)
-          if (link.action == t.get()) link.action = t->inner;
-  }
-  LibraryClock clock;
-
- private:
-  eng::physics_detail::WorldImpl& w_;
-  std::vector<std::unique_ptr<TimedAction>> wrapped_;
-};
-
 // Totals of the last (longest) run, for the ratio printed at the end.
 double g_frameSeconds = 0.0, g_librarySeconds = 0.0, g_simulated = 0.0;
 
 void BM_ArenaFrame(benchmark::State& state) {
   Mission m;
-  LibraryTiming lib(*m.engine);
+  eng::PhysicsLibraryTimer lib(*m.engine);
   double simStart = m.engine->time().time;
   auto began = Clock::now();
   for (auto _ : state) m.engine->step(kFrame);
   g_frameSeconds = std::chrono::duration<double>(Clock::now() - began).count();
-  g_librarySeconds = lib.clock.seconds;
+  g_librarySeconds = lib.seconds();
   g_simulated = m.engine->time().time - simStart;
   state.counters["sim_s_per_wall_s"] = benchmark::Counter(g_simulated, benchmark::Counter::kIsRate);
   state.counters["library_share"] = g_frameSeconds > 0 ? g_librarySeconds / g_frameSeconds : 0.0;
