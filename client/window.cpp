@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "client/gl.h"
-#include "packaging/icon/icon_art.h"
+#include "art/icon/icon_art.h"
 
 namespace client {
 

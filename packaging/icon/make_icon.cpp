@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "packaging/icon/icon_art.h"
+#include "art/icon/icon_art.h"
+#include "packaging/icon/png.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

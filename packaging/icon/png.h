@@ -4,13 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace icon {
+#include "art/icon/image.h"
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom, straight alpha
-};
+namespace icon {
 
 // The whole PNG file. Throws std::runtime_error when the image's size and bytes disagree.
 std::vector<uint8_t> encodePng(const Image& image);

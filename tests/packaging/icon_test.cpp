@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "packaging/icon/icon_art.h"
+#include "art/icon/icon_art.h"
 #include "packaging/icon/png.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // rounded tile. Every size is drawn from the shapes themselves (4 x 4 samples
 // a pixel), not scaled from a bigger picture, and small sizes drop the details
 // that would only blur.
-#include "packaging/icon/png.h"
+#include "art/icon/image.h"
 
 namespace icon {
 

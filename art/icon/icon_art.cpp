@@ -1,4 +1,4 @@
-#include "packaging/icon/icon_art.h"
+#include "art/icon/icon_art.h"
 
 #include <algorithm>
 #include <cmath>
