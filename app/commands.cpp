@@ -691,6 +691,13 @@ bool openScript(const std::string& path, std::ifstream& in, std::string& error) 
 }
 
 ScriptReader::Result ScriptReader::next(std::string& line, std::string& error) {
+  Result r = readLine(line, error);
+  if (first_ && r == Result::Line && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+  first_ = false;
+  return r;
+}
+
+ScriptReader::Result ScriptReader::readLine(std::string& line, std::string& error) {
   line.clear();
   auto* buf = in_.rdbuf();
   if (!buf || !in_.good()) {

@@ -100,10 +100,14 @@ class ScriptReader {
   static constexpr size_t kMaxLine = 65536;
   explicit ScriptReader(std::istream& in) : in_(in) {}
   enum class Result { Line, End, Error };
+  // The first line loses a UTF-8 byte-order mark, which editors on some systems
+  // put at the start of a text file.
   Result next(std::string& line, std::string& error);
 
  private:
+  Result readLine(std::string& line, std::string& error);
   std::istream& in_;
+  bool first_ = true;
 };
 
 }  // namespace app

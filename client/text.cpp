@@ -226,13 +226,36 @@ TextLayout layoutText(const std::vector<char32_t>& cps, int wrap, HAlign align,
     out.lines.push_back(TextLine{lineStart, visibleEnd(lineStart, paraEnd), 0, 0});
     para = paraEnd + 1;
   }
-  for (auto& l : out.lines) {
-    l.width = widthOf(l.begin, l.end);
-    out.width = std::max(out.width, l.width);
-  }
-  for (auto& l : out.lines)
-    l.x = align == HAlign::Left ? 0 : align == HAlign::Right ? out.width - l.width : (out.width - l.width) / 2;
+  for (auto& l : out.lines) l.width = widthOf(l.begin, l.end);
+  alignLines(out, align);
   return out;
+}
+
+void alignLines(TextLayout& layout, HAlign align) {
+  layout.width = 1;
+  for (auto& l : layout.lines) layout.width = std::max(layout.width, l.width);
+  for (auto& l : layout.lines)
+    l.x = align == HAlign::Left ? 0 : align == HAlign::Right ? layout.width - l.width : (layout.width - l.width) / 2;
+}
+
+void boundLayout(TextLayout& layout, int lineHeight, int maxSide, HAlign align,
+                 const std::function<int(size_t, size_t)>& widthOf) {
+  const size_t maxLines = static_cast<size_t>(std::max(1, maxSide / std::max(1, lineHeight)));
+  bool changed = layout.lines.size() > maxLines;
+  if (changed) layout.lines.resize(maxLines);
+  for (auto& l : layout.lines) {
+    if (l.width <= maxSide) continue;
+    // The longest start of the line that fits: its width grows with its end.
+    size_t lo = l.begin, hi = l.end;
+    while (lo < hi) {
+      size_t mid = lo + (hi - lo + 1) / 2;
+      if (widthOf(l.begin, mid) <= maxSide) lo = mid; else hi = mid - 1;
+    }
+    l.end = lo;
+    l.width = widthOf(l.begin, l.end);
+    changed = true;
+  }
+  if (changed) alignLines(layout, align);
 }
 
 namespace {
@@ -342,6 +365,8 @@ TextTexture TextRenderer::build(const std::string& text, int size, int wrap, HAl
   if (!fonts[0]) return out;
 
   std::vector<char32_t> cps = decodeUtf8(text);
+  // No screen shows more; a text of megabytes would cost seconds to measure.
+  if (cps.size() > kMaxTextCodePoints) cps.resize(kMaxTextCodePoints);
   std::replace(cps.begin(), cps.end(), char32_t('\t'), char32_t(' '));
   bool fallbackUsed = false;
   const std::vector<int> faceOf = facesFor(cps, fonts, fallbackUsed);
@@ -353,7 +378,7 @@ TextTexture TextRenderer::build(const std::string& text, int size, int wrap, HAl
     }
     return w;
   };
-  const TextLayout layout = layoutText(cps, wrap, align, widthOf);
+  TextLayout layout = layoutText(cps, wrap, align, widthOf);
 
   int ascent = TTF_FontAscent(fonts[0]);
   int lineSkip = TTF_FontLineSkip(fonts[0]);
@@ -363,7 +388,9 @@ TextTexture TextRenderer::build(const std::string& text, int size, int wrap, HAl
     lineSkip = std::max(lineSkip, TTF_FontLineSkip(fonts[1]));
     descent = std::max(descent, -TTF_FontDescent(fonts[1]));
   }
-  const GlyphImage img = rasterise(cps, faceOf, layout, fonts, ascent, std::max(lineSkip, ascent + descent));
+  const int lineHeight = std::max(lineSkip, ascent + descent);
+  boundLayout(layout, lineHeight, kMaxTextureSide, align, widthOf);
+  const GlyphImage img = rasterise(cps, faceOf, layout, fonts, ascent, lineHeight);
   if (img.rgba.empty()) return out;
   out.texture = upload(img);
   out.width = img.width;

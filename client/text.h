@@ -95,6 +95,19 @@ struct TextLayout {
 TextLayout layoutText(const std::vector<char32_t>& cps, int wrapWidth, HAlign align,
                       const std::function<int(size_t, size_t)>& widthOf);
 
+// A text texture is at most this many pixels on a side, and a text at most this
+// many code points: what lies beyond is left out (a briefing of megabytes once
+// asked for a texture of gigabytes).
+inline constexpr int kMaxTextureSide = 4096;
+inline constexpr size_t kMaxTextCodePoints = 8192;
+
+// Keeps a layout within `maxSide` pixels both ways: the lines below the last
+// that fits are dropped, a line too wide keeps its longest start that fits.
+void boundLayout(TextLayout& layout, int lineHeight, int maxSide, HAlign align,
+                 const std::function<int(size_t, size_t)>& widthOf);
+// Sets the layout's width from its lines and each line's left edge.
+void alignLines(TextLayout& layout, HAlign align);
+
 // Decodes UTF-8 into code points; a bad byte becomes U+FFFD.
 std::vector<char32_t> decodeUtf8(const std::string& s);
 std::string encodeUtf8(char32_t c);

@@ -92,9 +92,13 @@ class Field {
            std::to_string(v));
     return static_cast<int>(v);
   }
+  // Texts are names and briefings a screen shows whole: a few lines at most.
   std::string text() const {
     if (!j_.is_string()) fail(std::string("expected a string, found ") + kindOf(j_));
-    return j_.get<std::string>();
+    const std::string& s = j_.get_ref<const std::string&>();
+    if (s.size() > kMaxText)
+      fail("text of " + std::to_string(s.size()) + " bytes, more than " + std::to_string(kMaxText));
+    return s;
   }
   std::string nonEmptyText() const {
     std::string s = text();
@@ -121,22 +125,37 @@ class Field {
   static constexpr size_t kAny = static_cast<size_t>(-1);
   static constexpr float kMaxCoordinate = 10000.f;
   static constexpr float kMaxSize = 2000.f;
+  static constexpr size_t kMaxText = 1000;
 
- private:
   static std::string num(float v) {
     std::ostringstream s;
     s << v;
     return s.str();
   }
+
+ private:
   const std::string& file_;
   std::string path_;
   const json& j_;
   std::set<std::string> asked_;
 };
 
-StartPoint startPoint(Field f) {
+// Trucks start on the floor inside the walls: one placed beside the floor, or
+// below it, falls for ever and the mission never ends. The floor's top is at
+// height 0; a start may be a little above it, the truck settles.
+constexpr float kMaxStartHeight = 20.f;
+
+StartPoint startPoint(Field f, eng::Vec2 floorSize) {
   StartPoint s;
-  s.position = f["position"].vec3();
+  Field position = f["position"];
+  s.position = position.vec3();
+  const float halfX = floorSize.x * 0.5f, halfZ = floorSize.y * 0.5f;
+  if (std::abs(s.position.x) > halfX || std::abs(s.position.z) > halfZ)
+    position.fail("off the floor: x and z must lie within the floor, from " + Field::num(-halfX) + " to " +
+                  Field::num(halfX) + " and " + Field::num(-halfZ) + " to " + Field::num(halfZ));
+  if (s.position.y < 0.f || s.position.y > kMaxStartHeight)
+    position.fail("height " + Field::num(s.position.y) + " is not on the floor: expected 0 to " +
+                  Field::num(kMaxStartHeight));
   s.heading = f["heading"].number(-360.f, 360.f);
   f.end();
   return s;
@@ -265,8 +284,9 @@ ArenaTables parseArenaTables(const std::string& text, const std::string& name) {
   }
   arena.end();
 
-  t.playerStart = startPoint(top["playerStart"]);
-  for (auto s : top["opponentStarts"].array(gameplay::kMaxOpponents)) t.opponentStarts.push_back(startPoint(s));
+  t.playerStart = startPoint(top["playerStart"], t.floorSize);
+  for (auto s : top["opponentStarts"].array(gameplay::kMaxOpponents))
+    t.opponentStarts.push_back(startPoint(s, t.floorSize));
   for (auto v : top["opponentViewpoints"].array(gameplay::kMaxOpponents))
     t.opponentViewpoints.push_back(viewpoint(v));
   t.playerViewpoint = viewpoint(top["playerViewpoint"]);

@@ -3,6 +3,8 @@
 // the world, bodies and colliders. Never include this from a public header.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +23,31 @@ inline Vec3 toVec(const btVector3& v) { return Vec3(float(v.x()), float(v.y()), 
 inline btQuaternion toBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat toQuat(const btQuaternion& q) { return Quat(float(q.w()), float(q.x()), float(q.y()), float(q.z())); }
 inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+// The bounds of a sane body: no truck goes faster than kMaxSpeed or spins
+// faster than kMaxSpin, and nothing lies beyond kWorldLimit of the centre.
+// Finite but huge values (3e38) overflow inside a step and turn every
+// position into NaN, so what is set is bounded, and so is what a step leaves.
+inline constexpr btScalar kMaxSpeed = 1000;       // m/s
+inline constexpr btScalar kMaxSpin = 200;         // rad/s
+inline constexpr btScalar kWorldLimit = 100000;   // m on each axis
+
+// `v` with its length at most `most`; zero when it is not finite.
+inline btVector3 boundedLength(const btVector3& v, btScalar most) {
+  // In double: the length of (3e38, 3e38, 3e38) overflows a float.
+  const double x = v.x(), y = v.y(), z = v.z();
+  const double len = std::sqrt(x * x + y * y + z * z);
+  if (!std::isfinite(len)) return btVector3(0, 0, 0);
+  if (len <= most) return v;
+  const double k = most / len;
+  return btVector3(btScalar(x * k), btScalar(y * k), btScalar(z * k));
+}
+inline btScalar boundedCoordinate(btScalar c) {
+  return std::isfinite(c) ? std::clamp(c, -kWorldLimit, kWorldLimit) : btScalar(0);
+}
+inline btVector3 boundedPosition(const btVector3& p) {
+  return btVector3(boundedCoordinate(p.x()), boundedCoordinate(p.y()), boundedCoordinate(p.z()));
+}
 
 // Whatever owns a collision object in the world: a rigid body or a static collider.
 struct Entry {
@@ -125,6 +152,8 @@ struct WorldImpl {
 
   void syncToBodies(float dt);
   void syncFromBodies();
+  // Bodies that a step left beyond the bounds are put back within them.
+  void keepBodiesBounded();
   void detectContacts();
   void deliver();
   ContactEvent makeEvent(bool begin, const PairState& p, bool sideA, const btVector3& point,

@@ -279,6 +279,31 @@ void WorldImpl::syncToBodies(float) {
   }
 }
 
+void WorldImpl::keepBodiesBounded() {
+  for (auto& bp : bodies) {
+    BodyEntry& e = *bp;
+    if (!e.inWorld || e.rb->kinematic_) continue;
+    btRigidBody* b = e.body.get();
+    b->setLinearVelocity(boundedLength(b->getLinearVelocity(), kMaxSpeed));
+    b->setAngularVelocity(boundedLength(b->getAngularVelocity(), kMaxSpin));
+    btTransform t = b->getWorldTransform();
+    const btQuaternion q = t.getRotation();
+    const bool finiteTurn = std::isfinite(q.x() + q.y() + q.z() + q.w()) && q.length2() > btScalar(1e-6);
+    const btVector3 p = boundedPosition(t.getOrigin());
+    if (finiteTurn && p == t.getOrigin()) continue;
+    // Put back within the world, at rest: the step that took it out is forgotten.
+    t.setOrigin(p);
+    if (!finiteTurn) t.setRotation(btQuaternion::getIdentity());
+    b->setWorldTransform(t);
+    b->setInterpolationWorldTransform(t);
+    b->setCenterOfMassTransform(t);
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    b->clearForces();
+    world.updateSingleAabb(b);
+  }
+}
+
 void WorldImpl::syncFromBodies() {
   for (auto& bp : bodies) {
     BodyEntry& e = *bp;
@@ -483,6 +508,7 @@ void PhysicsWorld::fixedStep(float dt) {
     if (b->inWorld) b->stepInSpeed = b->body->getLinearVelocity().length();
   // One library step per engine step: the same inputs always give the same result.
   w.world.stepSimulation(dt, 0, dt);
+  w.keepBodiesBounded();
   w.syncFromBodies();
   w.detectContacts();
   w.deliver();

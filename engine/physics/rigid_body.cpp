@@ -71,7 +71,8 @@ void RigidBody::setNeverSleep(bool on) {
   applySettings();
 }
 
-void RigidBody::teleport(const Vec3& position, const Quat& rotation) {
+void RigidBody::teleport(const Vec3& wanted, const Quat& rotation) {
+  const Vec3 position = toVec(boundedPosition(toBt(wanted)));
   gameObject()->setPositionAndRotation(position, rotation);
   pendingLinear_ = Vec3(0.f);
   pendingAngular_ = Vec3(0.f);
@@ -92,7 +93,8 @@ void RigidBody::teleport(const Vec3& position, const Quat& rotation) {
   PhysicsWorld::of(engine()).impl().world.updateSingleAabb(b);
 }
 
-void RigidBody::setLinearVelocity(const Vec3& v) {
+void RigidBody::setLinearVelocity(const Vec3& wanted) {
+  const Vec3 v = toVec(boundedLength(toBt(wanted), kMaxSpeed));
   pendingLinear_ = v;
   if (BodyEntry* e = live(); e && !kinematic_) {
     e->body->setLinearVelocity(toBt(v));
@@ -110,7 +112,8 @@ Vec3 RigidBody::angularVelocity() const {
   return pendingAngular_;
 }
 
-void RigidBody::setAngularVelocity(const Vec3& w) {
+void RigidBody::setAngularVelocity(const Vec3& wanted) {
+  const Vec3 w = toVec(boundedLength(toBt(wanted), kMaxSpin));
   pendingAngular_ = w;
   if (BodyEntry* e = live(); e && !kinematic_) {
     e->body->setAngularVelocity(toBt(w));

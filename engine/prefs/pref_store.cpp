@@ -14,6 +14,7 @@
 #include <ctime>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -28,12 +29,12 @@ constexpr int kMaxProblemLines = 20;
 
 // Quoted texts from a damaged file are cut short: a line of many megabytes must
 // not turn into a log line of many megabytes.
-std::string inQuotes(const std::string& text) {
-  constexpr size_t kMaxQuoted = 80;
-  if (text.size() <= kMaxQuoted) return "\"" + text + "\"";
-  return "\"" + text.substr(0, kMaxQuoted) + "\"... (" + std::to_string(text.size()) + " bytes)";
+constexpr size_t kMaxQuoted = 80;
+std::string inQuotes(std::string_view text) {
+  if (text.size() <= kMaxQuoted) return "\"" + std::string(text) + "\"";
+  return "\"" + std::string(text.substr(0, kMaxQuoted)) + "\"... (" + std::to_string(text.size()) + " bytes)";
 }
-std::string inQuotes(const fs::path& p) { return inQuotes(p.string()); }
+std::string inQuotes(const fs::path& p) { return inQuotes(std::string_view(p.native())); }
 
 std::string errnoText(int err) { return std::strerror(err); }
 
@@ -156,6 +157,45 @@ int hexDigit(char c) {
   return -1;
 }
 
+// One byte of a key as the file writes it (the table in docs/prefs-format.md).
+void appendEscaped(std::string& out, unsigned char c) {
+  static const char* hex = "0123456789abcdef";
+  switch (c) {
+    case '\\': out += "\\\\"; break;
+    case '=': out += "\\="; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    default:
+      if (isControl(c)) {
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      } else {
+        out += static_cast<char>(c);
+      }
+  }
+}
+
+size_t escapedSize(unsigned char c) {
+  if (c == '\\' || c == '=' || c == '\n' || c == '\r') return 2;
+  return isControl(c) ? 4 : 1;
+}
+
+// A key quoted for a log line, escaped and cut as inQuotes cuts: only the bytes
+// that are shown are escaped, so a key of many megabytes (a file of NUL bytes)
+// costs a counting pass, not a copy four times its size.
+std::string quotedKey(std::string_view key) {
+  std::string shown;
+  size_t total = 0;
+  for (unsigned char c : key) {
+    if (shown.size() < kMaxQuoted) appendEscaped(shown, c);
+    total += escapedSize(c);
+  }
+  if (total <= kMaxQuoted) return "\"" + shown + "\"";
+  shown.resize(kMaxQuoted);
+  return "\"" + shown + "\"... (" + std::to_string(total) + " bytes)";
+}
+
 struct ParsedLine {
   bool blank = false;
   bool ok = false;
@@ -164,7 +204,51 @@ struct ParsedLine {
   std::string problem;  // why the line could not be read
 };
 
-ParsedLine parseEntry(const std::string& line) {
+// Where the key of `line` ends (the first unescaped '='), npos without one.
+size_t keyEnd(std::string_view line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '=') return i;
+    if (line[i] == '\\') ++i;
+  }
+  return std::string_view::npos;
+}
+
+// The key's bytes, unescaped into `key` (only checked when it is null); false on a bad escape.
+bool unescapeKey(std::string_view raw, std::string* key) {
+  auto put = [&](char c) {
+    if (key) *key += c;
+  };
+  if (key) key->reserve(raw.size());
+  for (size_t i = 0; i < raw.size();) {
+    char c = raw[i];
+    if (c != '\\') {
+      put(c);
+      ++i;
+      continue;
+    }
+    if (i + 1 >= raw.size()) return false;
+    char e = raw[i + 1];
+    if (e == '\\' || e == '=') {
+      put(e);
+      i += 2;
+    } else if (e == 'n') {
+      put('\n');
+      i += 2;
+    } else if (e == 'r') {
+      put('\r');
+      i += 2;
+    } else if (e == 'x' && i + 3 < raw.size() && hexDigit(raw[i + 2]) >= 0 && hexDigit(raw[i + 3]) >= 0) {
+      put(static_cast<char>(hexDigit(raw[i + 2]) * 16 + hexDigit(raw[i + 3])));
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Reads one line in place: nothing of it is copied until it is known to hold an entry.
+ParsedLine parseEntry(std::string_view line) {
   ParsedLine out;
   if (line.empty()) {
     out.blank = true;
@@ -176,63 +260,29 @@ ParsedLine parseEntry(const std::string& line) {
       return out;
     }
   }
-  size_t i = 0;
-  std::string key;
-  bool sawEquals = false;
-  while (i < line.size()) {
-    char c = line[i];
-    if (c == '=') {
-      sawEquals = true;
-      ++i;
-      break;
-    }
-    if (c != '\\') {
-      key += c;
-      ++i;
-      continue;
-    }
-    if (i + 1 >= line.size()) {
-      out.problem = "bad escape in key";
-      return out;
-    }
-    char e = line[i + 1];
-    if (e == '\\' || e == '=') {
-      key += e;
-      i += 2;
-    } else if (e == 'n') {
-      key += '\n';
-      i += 2;
-    } else if (e == 'r') {
-      key += '\r';
-      i += 2;
-    } else if (e == 'x' && i + 3 < line.size() && hexDigit(line[i + 2]) >= 0 &&
-               hexDigit(line[i + 3]) >= 0) {
-      key += static_cast<char>(hexDigit(line[i + 2]) * 16 + hexDigit(line[i + 3]));
-      i += 4;
-    } else {
-      out.problem = "bad escape in key";
-      return out;
-    }
-  }
-  if (!sawEquals) {
-    out.problem = "not KEY=VALUE";
+  const size_t eq = keyEnd(line);
+  if (eq == std::string_view::npos) {
+    out.problem = unescapeKey(line, nullptr) ? "not KEY=VALUE" : "bad escape in key";
     return out;
   }
-  std::string text = line.substr(i);
+  std::string key;
+  if (!unescapeKey(line.substr(0, eq), &key)) {
+    out.problem = "bad escape in key";
+    return out;
+  }
+  std::string_view text = line.substr(eq + 1);
   if (text.empty()) {
-    out.problem = "no value for key " + inQuotes(PrefStore::escapeKey(key));
+    out.problem = "no value for key " + quotedKey(key);
     return out;
   }
   int32_t value = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    out.problem = "value " + inQuotes(text) + " of key " + inQuotes(PrefStore::escapeKey(key)) +
-                  " is out of 32-bit range";
+    out.problem = "value " + inQuotes(text) + " of key " + quotedKey(key) + " is out of 32-bit range";
     return out;
   }
   if (ec != std::errc() || ptr != text.data() + text.size()) {
-    out.problem = "value " + inQuotes(text) + " of key " + inQuotes(PrefStore::escapeKey(key)) +
-                  " is not a whole number";
+    out.problem = "value " + inQuotes(text) + " of key " + quotedKey(key) + " is not a whole number";
     return out;
   }
   out.ok = true;
@@ -253,25 +303,9 @@ std::string timestamp() {
 }  // namespace
 
 std::string PrefStore::escapeKey(const std::string& key) {
-  static const char* hex = "0123456789abcdef";
   std::string out;
   out.reserve(key.size());
-  for (unsigned char c : key) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '=': out += "\\="; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (isControl(c)) {
-          out += "\\x";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
+  for (unsigned char c : key) appendEscaped(out, c);
   return out;
 }
 
@@ -301,7 +335,26 @@ bool PrefStore::takeLock() {
   if (lock_.fd >= 0) return true;
   if (lockedOut_) return false;
   const fs::path lock = lockPath();
-  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  const int openErr = errno;
+  // Something other than a plain file in the lock's place (a link, a folder, a
+  // FIFO) cannot be locked: saving without the lock would let two games tear
+  // each other's saves, so this game does not save until it is removed.
+  std::string notAFile;
+  if (fd < 0 && openErr == ELOOP) notAFile = "a symbolic link";
+  if (fd < 0 && openErr == EISDIR) notAFile = "a folder";
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    notAFile = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
+    ::close(fd);
+    fd = -1;
+  }
+  if (!notAFile.empty()) {
+    lockedOut_ = true;
+    log::error("prefs file " + inQuotes(path_) + ": its lock " + inQuotes(lock) + " is " + notAFile +
+               ", so no other game can be kept out; this game runs without saving until it is removed");
+    return false;
+  }
   if (fd < 0) return true;  // cannot lock here (no folder, no rights): the write finds out for itself
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
@@ -412,7 +465,8 @@ void PrefStore::load() {
     return;
   }
 
-  const std::string& data = *bytes;
+  // Lines are read in place; the file is in memory once.
+  const std::string_view data = *bytes;
   // Only the lines that will be logged are kept; the rest are counted, so a
   // huge damaged file costs its own size in memory, not a string per problem.
   std::vector<std::string> problems;
@@ -428,19 +482,19 @@ void PrefStore::load() {
   int lineNo = 0;
   while (pos < data.size()) {
     size_t end = data.find('\n', pos);
-    bool terminated = end != std::string::npos;
-    std::string line = data.substr(pos, terminated ? end - pos : std::string::npos);
+    bool terminated = end != std::string_view::npos;
+    std::string_view line = data.substr(pos, terminated ? end - pos : std::string_view::npos);
     pos = terminated ? end + 1 : data.size();
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();  // edited on another system
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // edited on another system
 
     if (lineNo == 1) {
       if (line == kHeader) {
         if (!terminated) problem(lineNo, "header line has no line end (file cut short?)");
         continue;
       }
-      if (line.find('=') == std::string::npos) {
-        problem(lineNo, "missing or unknown header " + inQuotes(escapeKey(line)));
+      if (line.find('=') == std::string_view::npos) {
+        problem(lineNo, "missing or unknown header " + quotedKey(line));
         continue;
       }
       problem(lineNo, "missing header");  // the line itself may still be an entry
@@ -456,11 +510,11 @@ void PrefStore::load() {
     }
     if (!terminated)
       problem(lineNo, "last line has no line end (file cut short?), value " +
-                          std::to_string(parsed.value) + " of key " + inQuotes(escapeKey(parsed.key)) +
+                          std::to_string(parsed.value) + " of key " + quotedKey(parsed.key) +
                           " kept as read");
     auto [it, inserted] = values_.try_emplace(parsed.key, parsed.value);
     if (!inserted) {
-      problem(lineNo, "duplicate key " + inQuotes(escapeKey(parsed.key)) + ", the later value " +
+      problem(lineNo, "duplicate key " + quotedKey(parsed.key) + ", the later value " +
                           std::to_string(parsed.value) + " wins over " + std::to_string(it->second));
       it->second = parsed.value;
     }
@@ -474,12 +528,12 @@ void PrefStore::load() {
   log::error(file + " is damaged: " + std::to_string(values_.size()) + " keys read, " +
              std::to_string(skipped) + " lines skipped");
   if (lockedOut_) return;  // the other game keeps its own file; this one writes nothing
-  keepDamagedCopy(data, true);
+  keepDamagedCopy(*bytes, true);
   // Rewrite a clean file at the next persist.
   dirty_ = true;
 }
 
-void PrefStore::keepDamagedCopy(const std::string& bytes, bool logFailure) {
+void PrefStore::keepDamagedCopy(std::string& bytes, bool logFailure) {
   for (;;) {
     fs::path copy = freeDamagedName();
     // O_EXCL: an earlier kept copy is never overwritten.
@@ -501,7 +555,7 @@ void PrefStore::keepDamagedCopy(const std::string& bytes, bool logFailure) {
       }
       ::unlink(copy.c_str());
     }
-    if (!copyPending_) pendingCopy_ = bytes;
+    if (!copyPending_) pendingCopy_ = std::move(bytes);  // the only copy kept
     copyPending_ = true;
     if (logFailure)
       log::error("prefs file " + inQuotes(path_) + ": could not keep a copy of the damaged file as " +

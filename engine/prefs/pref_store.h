@@ -58,7 +58,7 @@ class PrefStore {
   void removeStaleTemps();
   std::filesystem::path lockPath() const;
   bool write(bool sync);
-  void keepDamagedCopy(const std::string& bytes, bool logFailure);
+  void keepDamagedCopy(std::string& bytes, bool logFailure);  // moves `bytes` away when no copy could be kept
   bool moveUnreadableAside(std::filesystem::path& aside, std::string& error);
   std::filesystem::path freeDamagedName() const;
 

@@ -152,6 +152,31 @@ TEST(ConsoleFaults, AScriptThatCannotBeReadExitsTwo) {
   EXPECT_NE(testing_support::readFile(err).find("longer than"), std::string::npos);
 }
 
+// Editors on some systems start a text file with a byte-order mark: the first
+// command must still be read as itself. Only the file's start loses it.
+TEST(ConsoleFaults, AScriptThatStartsWithAByteOrderMarkRuns) {
+  TempDir dir;
+  auto out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
+  auto data = (dir.path() / "data").string();
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string text;
+    int status;
+    const char* seen;  // in the transcript, or in the error for status 2
+  } cases[] = {{bom + "scene\nquit\n", 0, "scene 0"},
+               {bom + "\r\nscene\n", 0, "scene 0"},
+               {"scene\n" + bom + "scene\n", 2, "unknown command"}};
+  for (auto& c : cases) {
+    auto script = dir.path() / "bom.txt";
+    std::ofstream(script, std::ios::binary) << c.text;
+    int rc = testing_support::runProgram(
+        {MA_GAME_BINARY, "--headless", "--data-dir", data, "--script", script.string()}, out, err);
+    EXPECT_EQ(rc, c.status) << testing_support::readFile(err);
+    std::string seen = testing_support::readFile(c.status == 0 ? out : err);
+    EXPECT_NE(seen.find(c.seen), std::string::npos) << seen;
+  }
+}
+
 TEST(ScriptReader, TellsLinesEndAndNul) {
   std::istringstream in(std::string("one\n\ntwo", 8) + std::string("\nth\0ree\n", 8));
   app::ScriptReader r(in);

@@ -33,7 +33,7 @@ TEST(ContentCheck, ANumberBeyondADoubleOrAFifoStopsTheStartWithStatusTwo) {
          t.replace(colon + 1, end - colon - 1, " 1e400");
          std::ofstream(p) << t;
        },
-       "number overflow parsing '1e400'"},
+       "arena.json: missions[0].time: number beyond a double (1e400)"},
       {"a FIFO in place of the table", "trucks.json",
        [](const fs::path& p) {
          fs::remove(p);

@@ -55,4 +55,37 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"EmptyTextIsOneEmptyLine", "", 100, HAlign::Centre, {""}, {0}}),
     [](const testing::TestParamInfo<LayoutCase>& i) { return std::string(i.param.name); });
 
+// However long the text, what is drawn stays within the texture's limit: lines
+// below the last that fits are dropped, a line too wide keeps what fits.
+TEST(TextBounds, ALayoutIsCutToTheLargestTexture) {
+  auto width = [](size_t b, size_t e) { return static_cast<int>(e - b) * 10; };
+  struct Case {
+    const char* name;
+    std::string text;
+    int wrap;
+    size_t lines;    // after the cut
+    int widest;      // pixels
+  };
+  const Case cases[] = {
+      {"many wrapped lines", [] { std::string t; for (int i = 0; i < 5000; ++i) t += "word "; return t; }(), 100, 40, 90},
+      {"one line far too wide", std::string(3000, 'x'), 0, 1, 1000},
+      {"tall and wide", [] { std::string t; for (int i = 0; i < 80; ++i) t += std::string(150, 'y') + "\n"; return t; }(), 0,
+       40, 1000},
+      {"within the limit", "short text\nsecond", 0, 2, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<char32_t> cps = client::decodeUtf8(c.text);
+    client::TextLayout l = client::layoutText(cps, c.wrap, client::HAlign::Centre, width);
+    client::boundLayout(l, 25, 1000, client::HAlign::Centre, width);
+    EXPECT_EQ(l.lines.size(), c.lines);
+    EXPECT_EQ(l.width, c.widest);
+    for (const auto& line : l.lines) {
+      EXPECT_LE(line.width, 1000);
+      EXPECT_EQ(line.width, width(line.begin, line.end));
+      EXPECT_EQ(line.x, (l.width - line.width) / 2);
+    }
+  }
+}
+
 }  // namespace

@@ -148,4 +148,19 @@ TEST_F(CanvasDraw, ChineseTextUsesTheFallbackFace) {
   EXPECT_GE(mixed->lines, 2);
 }
 
+// A briefing of megabytes once asked for a texture of gigabytes: the texture
+// keeps within its limit, wrapped or not.
+TEST_F(CanvasDraw, AHugeTextGivesATextureOfBoundedSize) {
+  client::TextRenderer& t = client->text();
+  std::string huge;
+  while (huge.size() < (3u << 20)) huge += "Wreck them all before the clock runs out. ";
+  for (int wrap : {0, 900}) {
+    const client::TextTexture* tex = t.get(huge, 40, wrap);
+    ASSERT_NE(tex, nullptr) << wrap;
+    EXPECT_LE(tex->width, client::kMaxTextureSide) << wrap;
+    EXPECT_LE(tex->height, client::kMaxTextureSide) << wrap;
+    EXPECT_GT(tex->width, 800) << "what fits is still drawn";
+  }
+}
+
 }  // namespace

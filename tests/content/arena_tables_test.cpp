@@ -130,6 +130,20 @@ TEST(ArenaTablesTest, MalformedTableNamesTheFileAndTheField) {
       {"arena.json", [](json& j) { j["arena"]["wallHieght"] = 3; }, "arena: unknown field \"wallHieght\""},
       {"arena.json", [](json& j) { j["introCamera"]["lookAt"] = j["introCamera"]["position"]; },
        "introCamera: position and lookAt are the same point"},
+      // Tables that read well but cannot be played: a truck beside or under the
+      // floor falls for ever, a briefing of megabytes is no briefing.
+      {"arena.json", [](json& j) { j["playerStart"]["position"] = json::array({0, -100, -50}); },
+       "playerStart.position: height -100 is not on the floor: expected 0 to 20"},
+      {"arena.json", [](json& j) { j["playerStart"]["position"] = json::array({81, 1.6, -50}); },
+       "playerStart.position: off the floor: x and z must lie within the floor, from -80 to 80 and -80 to 80"},
+      {"arena.json", [](json& j) { j["opponentStarts"][3]["position"] = json::array({-60, 1.6, -500}); },
+       "opponentStarts[3].position: off the floor: x and z must lie within the floor, from -80 to 80 and -80 to 80"},
+      {"arena.json", [](json& j) { j["opponentStarts"][1]["position"] = json::array({-45, 300, 35}); },
+       "opponentStarts[1].position: height 300 is not on the floor: expected 0 to 20"},
+      {"arena.json", [](json& j) { j["missions"][2]["objective"] = std::string(3u << 20, 'W'); },
+       "missions[2].objective: text of 3145728 bytes, more than 1000"},
+      {"trucks.json", [](json& j) { j["player"][1]["name"] = std::string(1001, 'n'); },
+       "player[1].name: text of 1001 bytes, more than 1000"},
       {"trucks.json", [](json& j) { j["player"].erase(7); }, "player: expected 8 entries, found 7"},
       {"trucks.json", [](json& j) { j["player"][2]["CarLvl"] = 0; },
        "player[2].CarLvl: expected an integer from 1 to 100, found 0"},
@@ -174,9 +188,9 @@ TEST(ArenaTablesTest, NumbersOutOfRangeNameTheFileAndTheField) {
   };
   const TextCase cases[] = {
       {"arena.json", [](json& j) { j["missions"][0]["time"] = 12345.5; }, "1e400",
-       "not a usable JSON value ([json.exception.out_of_range.406] number overflow parsing '1e400')"},
+       "missions[0].time: number beyond a double (1e400)"},
       {"trucks.json", [](json& j) { j["player"][0]["Health"] = 12345.5; }, "-1e400",
-       "not a usable JSON value ([json.exception.out_of_range.406] number overflow parsing '-1e400')"},
+       "player[0].Health: number beyond a double (-1e400)"},
       {"arena.json", [](json& j) { j["missions"][2]["killTarget"] = 12345.5; }, "18446744073709551615",
        "missions[2].killTarget: expected an integer from 1 to 3, found 18446744073709551615"},
       {"trucks.json", [](json& j) { j["opponents"][1]["CarLvl"] = 12345.5; }, "9223372036854775808",

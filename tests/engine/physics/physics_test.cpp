@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -246,6 +249,54 @@ TEST_F(PhysicsTest, TeleportPutsTheBodyAtRestAtThePose) {
   EXPECT_NEAR(p.z, -4.f, 0.02f);
   EXPECT_NEAR(b->gameObject()->heading(), 90.f, 0.5f);
   EXPECT_LT(b->speed(), 0.05f);
+}
+
+// Finite but huge inputs (a console's `velocity PATH 3e38 3e38 3e38`) once
+// overflowed inside the step and left every position NaN. Whatever is asked of
+// a body, the world keeps it finite and within its bounds, and it goes on
+// moving under gravity and contacts afterwards.
+TEST_F(PhysicsTest, HugeInputsLeavePositionsAndSpeedsFinite) {
+  struct Case {
+    const char* name;
+    std::function<void(RigidBody*)> push;
+  };
+  const float huge = 3e38f;
+  const Case cases[] = {
+      {"linear velocity", [&](RigidBody* b) { b->setLinearVelocity({huge, huge, huge}); }},
+      {"negative velocity", [&](RigidBody* b) { b->setLinearVelocity({-huge, huge, -huge}); }},
+      {"angular velocity", [&](RigidBody* b) { b->setAngularVelocity({huge, -huge, huge}); }},
+      {"force", [&](RigidBody* b) { b->addForce({huge, huge, 0}); }},
+      {"teleport far away", [&](RigidBody* b) { b->teleport({huge, huge, -huge}, Quat(1, 0, 0, 0)); }},
+      {"all at once", [&](RigidBody* b) {
+         b->setLinearVelocity({huge, huge, huge});
+         b->setAngularVelocity({huge, huge, huge});
+         b->addForce({-huge, huge, huge});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    floor();
+    auto* b = box(std::string("Box ") + c.name, {0, 0.5f, 0});
+    auto* other = box(std::string("Other ") + c.name, {3, 0.5f, 0});
+    frames(2);
+    c.push(b);
+    for (int i = 0; i < 120; ++i) {
+      frames(1);
+      for (RigidBody* r : {b, other}) {
+        Vec3 p = r->gameObject()->position();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "frame " << i;
+        ASSERT_TRUE(std::isfinite(r->speed())) << "frame " << i;
+        Quat q = r->gameObject()->rotation();
+        ASSERT_TRUE(std::isfinite(q.w + q.x + q.y + q.z)) << "frame " << i;
+      }
+    }
+    // Put back, it falls and rests like any other body.
+    b->teleport({0, 3, 0}, Quat(1, 0, 0, 0));
+    seconds(3.f);
+    EXPECT_NEAR(b->gameObject()->position().y, 0.5f, 0.1f);
+    for (auto* r : std::vector<GameObject*>(e().roots())) e().destroy(r);
+    frames(1);
+  }
 }
 
 TEST_F(PhysicsTest, MovingAnObjectByCodeMovesItsBodyAndKinematicBodiesPush) {

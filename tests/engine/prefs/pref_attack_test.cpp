@@ -92,6 +92,50 @@ TEST_F(PrefAttack, TheLockGoesWithTheGameThatHeldIt) {
   EXPECT_FALSE(log.containsSubstring("in use by another game"));
 }
 
+// A lock that cannot be taken because something else stands in its place used
+// to be skipped in silence: two games then saved over each other.
+TEST(PrefLock, ALinkAFolderOrAFifoInPlaceOfTheLockStopsSavingAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempFolder& dir, const fs::path& lock)> plant;
+  };
+  const Case cases[] = {
+      {"a symbolic link",
+       [](const TempFolder& dir, const fs::path& lock) { fs::create_symlink(dir / "elsewhere", lock); }},
+      {"a symbolic link",
+       [](const TempFolder& dir, const fs::path& lock) {
+         writeFile(dir / "target", "");
+         fs::create_symlink(dir / "target", lock);
+       }},
+      {"a folder", [](const TempFolder&, const fs::path& lock) { fs::create_directory(lock); }},
+      {"not a regular file",
+       [](const TempFolder&, const fs::path& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+  };
+  const std::string saved = std::string(PrefStore::kHeader) + "\nPlayerCoins=40\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    const fs::path prefs = dir / PrefStore::kFileName;
+    writeFile(prefs, saved);
+    c.plant(dir, dir / "prefs.txt.lock");
+    eng::log::MemorySink log;
+    PrefStore store(prefs);
+    EXPECT_TRUE(store.lockedOut());
+    EXPECT_EQ(store.getInt("PlayerCoins"), 40);
+    EXPECT_TRUE(log.containsSubstring(std::string("prefs.txt.lock\" is ") + c.what));
+    EXPECT_TRUE(log.containsSubstring("this game runs without saving until it is removed"));
+    store.setInt("PlayerCoins", 9);
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.persistIfDirty());
+    EXPECT_EQ(store.getInt("PlayerCoins"), 9) << "kept in memory";
+    EXPECT_EQ(readFile(prefs), saved);
+    EXPECT_FALSE(fs::exists(dir / "elsewhere")) << "the link is never followed";
+    if (fs::exists(dir / "target")) {
+      EXPECT_EQ(readFile(dir / "target"), "");
+    }
+  }
+}
+
 // Opening a FIFO for reading waits for a writer: the start would hang for ever.
 TEST_F(PrefAttack, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
@@ -172,6 +216,49 @@ TEST_F(PrefAttack, AHugeDamagedFileCostsItsOwnSizeNotAStringPerProblem) {
     return 0;
   });
   EXPECT_EQ(rc, 0) << (rc == 20 ? "ran out of memory" : "");
+#endif
+}
+
+// A file of NUL bytes is one line with no '=': its key used to be escaped whole
+// (four bytes per NUL) before being cut for the log, and the line was copied out
+// of the file, six times the file in all. Now it costs the file once.
+TEST_F(PrefAttack, AFileOfNulBytesCostsItsOwnSize) {
+#ifdef MA_UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#else
+  constexpr off_t kBytes = 64 << 20;
+  {
+    // A sparse file reads as NUL bytes and takes no time to make.
+    int fd = ::open(file().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, kBytes), 0);
+    ::close(fd);
+  }
+  int rc = inChild([&] {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit lim {};
+    ::getrlimit(RLIMIT_AS, &lim);
+    lim.rlim_cur = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + 2 * rlim_t(kBytes) + (64u << 20);
+    ::setrlimit(RLIMIT_AS, &lim);
+    try {
+      eng::log::MemorySink childLog;
+      PrefStore store(file());
+      if (!store.entries().empty()) return 10;
+      if (!childLog.containsSubstring("missing or unknown header \"\\x00\\x00")) return 11;
+      if (!childLog.containsSubstring("(" + std::to_string(4 * kBytes) + " bytes)")) return 12;
+      store.setInt("Mission", 2);
+      if (!store.flush()) return 13;
+    } catch (const std::bad_alloc&) {
+      return 20;
+    }
+    return 0;
+  });
+  EXPECT_EQ(rc, 0) << (rc == 20 ? "ran out of memory" : "") << (rc < 0 ? "killed by a signal" : "");
+  EXPECT_EQ(PrefStore(file()).getInt("Mission"), 2);
+  auto copies = prefs_test::filesStartingWith(folder.path(), "prefs.txt.damaged-");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(fs::file_size(copies[0]), uintmax_t(kBytes)) << "the damaged file is kept whole";
 #endif
 }
 
