@@ -54,7 +54,7 @@ std::string helpText() {
          "                      per S seconds, as advert mediation does (default 60;\n"
          "                      0 shows every one)\n"
          "  --frames N          window: draw N frames of 1/60 s each, then exit\n"
-         "  --screenshot FILE   window: save the last frame drawn as FILE (.bmp, or .ppm)\n"
+         "  --screenshot FILE   window: save the last frame drawn as FILE (PNG; .bmp, .ppm)\n"
          "                      and exit (after 60 frames unless --frames says otherwise)\n"
          "  --record-audio FILE window: write the game's sound mix, as it is played, to\n"
          "                      FILE (16-bit mono WAV); counted runs mix it frame by frame\n"

@@ -4,6 +4,7 @@
 #include "content/arena_tables.h"
 #include "content/bridge_object.h"
 #include "content/menu_data.h"
+#include "content/menu_scene.h"
 #include "content/scenes.h"
 #include "content/data_dir.h"
 #include "engine/core/assets.h"
@@ -17,8 +18,7 @@ namespace app {
 
 void checkContentTables() {
   try {
-    (void)content::loadGarageTable();
-    (void)content::loadMenuSettings();
+    (void)content::loadMenuContent();  // also kept as the menu's tables to fall back on
     (void)content::loadBridgeSettings();
     (void)content::loadArenaContent();
   } catch (const content::ContentError& e) {

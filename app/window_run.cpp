@@ -259,6 +259,13 @@ int WindowRun::finish() {
   client_.reset();
   if (audio_) audio_->detach();
   if (session_) session_->close();
+  // A recording that could not be written whole is a failed run, not an empty success.
+  std::string recordError;
+  if (audio_ && options_.recordAudio && status_ == 0 && !audio_->finishRecording(recordError)) {
+    std::cerr << "monster-arena: cannot write the sound recording " << *options_.recordAudio << ": " << recordError
+              << "\n";
+    status_ = 1;
+  }
   audio_.reset();
   session_.reset();
   transcript_.reset();

@@ -3,7 +3,13 @@
 #include <SDL.h>
 
 #include "client/audio_synth.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -185,32 +191,63 @@ using DeviceFormat = DeviceFormatOf<decltype(&SDL_OpenAudioDevice)>::type;
 
 bool WavWriter::open(const std::string& path, int rate) {
   close();
-  out_.open(path, std::ios::binary | std::ios::trunc);
-  if (!out_) return false;
-  auto u32 = [&](uint32_t v) { out_.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out_.write(reinterpret_cast<const char*>(&v), 2); };
-  out_.write("RIFF", 4);
-  u32(36);
-  out_.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(static_cast<uint32_t>(rate));
-  u32(static_cast<uint32_t>(rate) * 2);
-  u16(2);
-  u16(16);
-  out_.write("data", 4);
-  u32(0);
+  error_.clear();
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    error_ = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode)) {
+    error_ = "not a regular file";
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   samples_ = 0;
   sinceFix_ = 0;
-  return static_cast<bool>(out_);
+  uint8_t head[44];
+  auto u32 = [&](size_t at, uint32_t v) { std::memcpy(head + at, &v, 4); };
+  auto u16 = [&](size_t at, uint16_t v) { std::memcpy(head + at, &v, 2); };
+  std::memcpy(head, "RIFF", 4);
+  u32(4, 36);
+  std::memcpy(head + 8, "WAVEfmt ", 8);
+  u32(16, 16);
+  u16(20, 1);  // PCM
+  u16(22, 1);  // mono
+  u32(24, static_cast<uint32_t>(rate));
+  u32(28, static_cast<uint32_t>(rate) * 2);
+  u16(32, 2);
+  u16(34, 16);
+  std::memcpy(head + 36, "data", 4);
+  u32(40, 0);
+  return put(head, sizeof head);
+}
+
+bool WavWriter::put(const void* bytes, size_t n, long long at) {
+  if (fd_ < 0 || failed()) return false;
+  const char* p = static_cast<const char*>(bytes);
+  while (n > 0) {
+    ssize_t w = at < 0 ? ::write(fd_, p, n) : ::pwrite(fd_, p, n, static_cast<off_t>(at));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      error_ = w < 0 ? std::strerror(errno) : "nothing written";
+      eng::log::error("audio: the recording stopped: " + error_);
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+    if (at >= 0) at += w;
+  }
+  return true;
 }
 
 void WavWriter::write(const float* samples, size_t n) {
-  if (!out_.is_open()) return;
+  if (fd_ < 0 || failed()) return;
   std::vector<int16_t> pcm(n);
   for (size_t i = 0; i < n; ++i) pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.f, 1.f) * 32767.f));
-  out_.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(n * 2));
+  if (!put(pcm.data(), n * 2)) return;
   samples_ += n;
   sinceFix_ += n;
   if (sinceFix_ >= static_cast<size_t>(SynthMixer::kRate)) fixSizes();  // about once a second
@@ -218,20 +255,16 @@ void WavWriter::write(const float* samples, size_t n) {
 
 void WavWriter::fixSizes() {
   sinceFix_ = 0;
-  auto at = out_.tellp();
   uint32_t data = static_cast<uint32_t>(samples_ * 2), riff = 36 + data;
-  out_.seekp(4);
-  out_.write(reinterpret_cast<const char*>(&riff), 4);
-  out_.seekp(40);
-  out_.write(reinterpret_cast<const char*>(&data), 4);
-  out_.seekp(at);
-  out_.flush();
+  if (put(&riff, 4, 4)) put(&data, 4, 40);
 }
 
-void WavWriter::close() {
-  if (!out_.is_open()) return;
+bool WavWriter::close() {
+  if (fd_ < 0) return !failed();
   fixSizes();
-  out_.close();
+  if (::close(fd_) != 0 && !failed()) error_ = std::strerror(errno);
+  fd_ = -1;
+  return !failed();
 }
 
 SdlAudio::SdlAudio(float listenerVolume, Drive drive) : drive_(drive) {
@@ -265,6 +298,18 @@ SdlAudio::~SdlAudio() {
   wav_.close();
 }
 
+bool SdlAudio::finishRecording(std::string& error) {
+  lock();
+  std::vector<float> rest;
+  rest.swap(played_);
+  recording_ = false;
+  unlock();
+  if (!rest.empty()) wav_.write(rest.data(), rest.size());
+  bool ok = wav_.close();
+  error = wav_.error();
+  return ok;
+}
+
 void SdlAudio::attach(eng::Engine& e) {
   detach();
   engine_ = &e;
@@ -282,7 +327,7 @@ bool SdlAudio::record(const std::string& path) {
   bool opened = wav_.open(path, SynthMixer::kRate);
   recording_ = opened;
   unlock();
-  if (!opened) eng::log::error("audio: cannot write the recording " + path);
+  if (!opened) eng::log::error("audio: cannot write the recording " + path + ": " + wav_.error());
   else eng::log::info("audio: recording the mix to " + path);
   return opened;
 }

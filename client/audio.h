@@ -55,20 +55,28 @@ class SynthMixer {
   float listener_ = 1.f;
 };
 
-// 16-bit mono PCM, sizes fixed up as it goes, so a run cut short still leaves a playable file.
+// 16-bit mono PCM, sizes fixed up as it goes, so a run cut short still leaves a
+// playable file. Every write is checked: the first failure (a full disk, the
+// process's file-size limit) stops the recording and is kept as error().
 class WavWriter {
  public:
-  // False when the file cannot be written.
+  // False, with error() set, when the file cannot be opened for writing. Opening
+  // never waits: a FIFO with nobody reading is refused.
   bool open(const std::string& path, int rate);
   void write(const float* samples, size_t n);
-  void close();
-  bool isOpen() const { return out_.is_open(); }
+  // Fixes the sizes and closes; false when any write of the recording failed.
+  bool close();
+  bool isOpen() const { return fd_ >= 0; }
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
   size_t samples() const { return samples_; }
   ~WavWriter() { close(); }
 
  private:
+  bool put(const void* bytes, size_t n, long long at = -1);
   void fixSizes();
-  std::ofstream out_;
+  int fd_ = -1;
+  std::string error_;
   size_t samples_ = 0;
   size_t sinceFix_ = 0;
 };
@@ -98,6 +106,8 @@ class SdlAudio : public eng::AudioDevice, public eng::System {
   // Writes the mix to a WAV file from now on; false, with an error line, when it cannot.
   bool record(const std::string& path);
   size_t recordedSamples() const { return wav_.samples(); }
+  // Ends the recording; false, with the reason, when some of it could not be written.
+  bool finishRecording(std::string& error);
 
   void play(const eng::AudioSource& source, const eng::AudioClip& clip, float volume, bool loop) override;
   void playOneShot(const eng::AudioSource& source, const eng::AudioClip& clip, float volume, float pitch) override;

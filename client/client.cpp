@@ -1,9 +1,18 @@
 #include "client/client.h"
 
 #include <SDL.h>
+#ifdef MA_HAVE_PNG
+#include <png.h>
+#endif
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <vector>
 
 #include "client/gl.h"
 #include "client/host_overlay.h"
@@ -25,25 +34,117 @@ glm::ivec4 Pixels::at(int x, int y) const {
   return glm::ivec4(rgba[o], rgba[o + 1], rgba[o + 2], rgba[o + 3]);
 }
 
-bool savePixels(const Pixels& p, const std::string& path) {
-  if (p.width <= 0 || p.height <= 0) return false;
-  bool ppm = path.size() >= 4 && path.compare(path.size() - 4, 4, ".ppm") == 0;
-  if (ppm) {
-    std::ofstream f(path, std::ios::binary);
-    f << "P6\n" << p.width << ' ' << p.height << "\n255\n";
-    for (size_t i = 0; i < p.rgba.size(); i += 4) f.write(reinterpret_cast<const char*>(&p.rgba[i]), 3);
-    if (!f.flush()) {
-      eng::log::error("screenshot: cannot write " + path);
-      return false;
-    }
-    return true;
+namespace {
+
+bool endsWith(const std::string& s, const char* tail) {
+  const size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// Opens `path` for a picture without ever waiting and only as a plain file: a
+// FIFO in its place would hold the window until something read it.
+FILE* openPictureFile(const std::string& path, std::string& error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (::ftruncate(fd, 0) != 0) {
+    error = std::strerror(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    error = std::strerror(errno);
+    ::close(fd);
+  }
+  return f;
+}
+
+bool writePpm(const Pixels& p, FILE* f) {
+  if (std::fprintf(f, "P6\n%d %d\n255\n", p.width, p.height) < 0) return false;
+  std::vector<uint8_t> rgb(static_cast<size_t>(p.width) * 3);
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x)
+      std::memcpy(&rgb[size_t(x) * 3], &p.rgba[(size_t(y) * p.width + x) * 4], 3);
+    if (std::fwrite(rgb.data(), 1, rgb.size(), f) != rgb.size()) return false;
+  }
+  return true;
+}
+
+#ifdef MA_HAVE_PNG
+bool writePng(const Pixels& p, FILE* f, std::string& error) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    error = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    error = "cannot encode the picture";
+    return false;
+  }
+  png_init_io(png, f);
+  // Opaque: what the window shows, without the alpha the frame buffer may hold.
+  png_set_IHDR(png, info, png_uint_32(p.width), png_uint_32(p.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);
+  for (int y = 0; y < p.height; ++y)
+    png_write_row(png, const_cast<png_bytep>(&p.rgba[size_t(y) * p.width * 4]));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+#endif
+
+bool writeBmp(const Pixels& p, FILE* f, std::string& error) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p.rgba.data()), p.width, p.height, 32,
                                                       p.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return false;
-  bool ok = SDL_SaveBMP(s, path.c_str()) == 0;
-  if (!ok) eng::log::error("screenshot: cannot write " + path + ": " + SDL_GetError());
-  SDL_FreeSurface(s);
+  SDL_RWops* rw = s ? SDL_RWFromFP(f, SDL_FALSE) : nullptr;
+  bool ok = rw && SDL_SaveBMP_RW(s, rw, 1) == 0;
+  if (!ok) error = SDL_GetError();
+  if (s) SDL_FreeSurface(s);
+  return ok;
+}
+
+}  // namespace
+
+bool savePixels(const Pixels& p, const std::string& path) {
+  if (p.width <= 0 || p.height <= 0) return false;
+  std::string error;
+  FILE* f = openPictureFile(path, error);
+  bool ok = f != nullptr;
+  if (ok) {
+    if (endsWith(path, ".ppm")) {
+      ok = writePpm(p, f);
+    } else if (endsWith(path, ".bmp")) {
+      ok = writeBmp(p, f, error);
+    } else {
+#ifdef MA_HAVE_PNG
+      ok = writePng(p, f, error);
+#else
+      ok = writeBmp(p, f, error);
+#endif
+    }
+    if (!ok && error.empty()) error = std::strerror(errno);
+    const bool flushed = std::fflush(f) == 0;
+    if (ok && !flushed) error = std::strerror(errno);
+    const bool closed = std::fclose(f) == 0;
+    if (ok && flushed && !closed) error = std::strerror(errno);
+    ok = ok && flushed && closed;
+  }
+  if (!ok) eng::log::error("screenshot: cannot write " + path + ": " + error);
   return ok;
 }
 

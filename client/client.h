@@ -29,7 +29,9 @@ struct Pixels {
   glm::ivec4 at(int x, int y) const;
 };
 
-// Writes a BMP, or a binary PPM when the name ends in ".ppm"; false with an error line when it fails.
+// Writes a PNG, or a BMP when the name ends in ".bmp", or a binary PPM for ".ppm";
+// false with an error line when it fails. Only a plain file is written: a FIFO or
+// a device in its place is refused without waiting.
 bool savePixels(const Pixels& p, const std::string& path);
 
 class Client {

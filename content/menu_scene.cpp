@@ -1,5 +1,7 @@
 #include "content/menu_scene.h"
 
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "content/bridge_object.h"
@@ -14,6 +16,7 @@
 #include "engine/audio/audio.h"
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/host/open_link.h"
 #include "engine/ui/ui.h"
 #include "frontend/AutoHide.h"
@@ -399,12 +402,37 @@ void buildLoadingScreens(SceneBuilder& b, const MenuPanels& p, const MenuSetting
 
 }  // namespace
 
+namespace {
+// The last tables each content folder gave whole.
+std::map<std::filesystem::path, MenuContent>& lastGoodMenuContent() {
+  static std::map<std::filesystem::path, MenuContent> kept;
+  return kept;
+}
+}  // namespace
+
+MenuContent loadMenuContent() {
+  const std::filesystem::path dir = contentDataDir();
+  MenuContent c{loadGarageTable(dir / "garage.json"), loadMenuSettings(dir / "menu.json"),
+                loadTruckTables(dir / "trucks.json")};
+  lastGoodMenuContent()[dir] = c;
+  return c;
+}
+
 void buildMenuScene(eng::Engine& e) {
-  // The tables first: a damaged file builds nothing at all.
-  const GarageTable garage = loadGarageTable();
-  const MenuSettings settings = loadMenuSettings();
+  // The tables first: nothing is built from half a table.
+  MenuContent content;
+  try {
+    content = loadMenuContent();
+  } catch (const ContentError& err) {
+    auto kept = lastGoodMenuContent().find(contentDataDir());
+    if (kept == lastGoodMenuContent().end()) throw;
+    eng::log::error(std::string(err.what()) + "; the menu is built from the tables read before");
+    content = kept->second;
+  }
+  const GarageTable& garage = content.garage;
+  const MenuSettings& settings = content.settings;
+  const TruckTables& trucks = content.trucks;
   eng::setOpenableLinkSchemes(settings.linkSchemes());
-  const TruckTables trucks = loadTruckTables(contentDataDir() / "trucks.json");
 
   buildBridgeObject(e);
   addSunAndSky(e);  // the garage's stand is lit like the arena

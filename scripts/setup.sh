@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   libbullet-dev libglm-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri
+  libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libpng-dev
   fonts-lato fonts-bebas-neue
   xvfb xauth glslang-tools
   zlib1g-dev dpkg-dev desktop-file-utils appstream

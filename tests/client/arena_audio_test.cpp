@@ -3,6 +3,13 @@
 // of an autoplayed mission, and the sound switch silencing all of it. No
 // window is needed: the mix is the same with or without one.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cmath>
@@ -205,6 +212,67 @@ TEST(RecordAudio, ACountedWindowRunWritesItsMixAsAWavFile) {
                                          (dir.path() / "no" / "such" / "dir.wav").string()},
                                         "", err),
             1);
+  // A recording that cannot be written whole is a failed run, not an empty WAV and status 0.
+  EXPECT_EQ(testing_support::runProgram({MA_GAME_BINARY, "--data-dir", (dir.path() / "data").string(), "--frames",
+                                         "90", "--record-audio", "/dev/full"},
+                                        "", err),
+            1);
+  EXPECT_NE(testing_support::readFile(err).find("cannot write the sound recording /dev/full"), std::string::npos)
+      << testing_support::readFile(err);
+  // Past the file-size limit half-way through the run (20 KiB: a fifth of a second).
+  const auto cut = dir.path() / "cut.wav";
+  EXPECT_EQ(testing_support::runProgram({"/bin/sh", "-c", "ulimit -f 20 && exec \"$0\" \"$@\"", MA_GAME_BINARY,
+                                         "--data-dir", (dir.path() / "data").string(), "--frames", "90",
+                                         "--record-audio", cut.string()},
+                                        "", err),
+            1);
+  EXPECT_NE(testing_support::readFile(err).find("cannot write the sound recording " + cut.string() + ": " +
+                                                std::strerror(EFBIG)),
+            std::string::npos)
+      << testing_support::readFile(err);
+}
+
+// Every write of a recording is checked: a full device, the file-size limit or
+// a FIFO nobody reads is an error the run reports, never a silent empty file.
+TEST(RecordAudio, WriteFailuresAreReported) {
+  testing_support::TempDir dir;
+  std::vector<float> second(client::SynthMixer::kRate, 0.25f);
+  {
+    client::WavWriter w;
+    EXPECT_FALSE(w.open("/dev/full", client::SynthMixer::kRate)) << "its header cannot be written";
+    EXPECT_EQ(w.error(), std::strerror(ENOSPC));
+    w.write(second.data(), second.size());
+    EXPECT_FALSE(w.close());
+  }
+  {
+    const auto fifo = dir.path() / "fifo.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    client::WavWriter w;
+    EXPECT_FALSE(w.open(fifo.string(), client::SynthMixer::kRate)) << "opening never waits for a reader";
+    EXPECT_FALSE(w.error().empty());
+  }
+  const auto limited = dir.path() / "limited.wav";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // as the game's store sets it
+    rlimit lim{};
+    ::getrlimit(RLIMIT_FSIZE, &lim);
+    lim.rlim_cur = 10000;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    client::WavWriter w;
+    if (!w.open(limited.string(), client::SynthMixer::kRate)) ::_exit(10);
+    for (int i = 0; i < 3; ++i) w.write(second.data(), second.size());
+    if (w.close()) ::_exit(11);
+    ::_exit(w.error() == std::strerror(EFBIG) ? 0 : 12);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  client::WavWriter ok;
+  ASSERT_TRUE(ok.open((dir.path() / "fine.wav").string(), client::SynthMixer::kRate));
+  ok.write(second.data(), second.size());
+  EXPECT_TRUE(ok.close()) << ok.error();
+  EXPECT_EQ(readWav(dir.path() / "fine.wav").size(), second.size());
 }
 
 }  // namespace

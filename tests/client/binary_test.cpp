@@ -1,4 +1,6 @@
 // The game binary in its window: a counted run that saves its last frame.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -91,6 +93,43 @@ TEST(GameWindow, RunsAConsoleScriptBetweenFrames) {
             2);
   EXPECT_NE(slurp(err).find("console error jump: unknown command"), std::string::npos) << slurp(err);
   EXPECT_EQ(slurp(out).find("scene 0\nscene 0"), std::string::npos);
+}
+
+int32_t be32(const std::string& s, size_t at) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint8_t>(s[at])) << 24 |
+                              static_cast<uint8_t>(s[at + 1]) << 16 | static_cast<uint8_t>(s[at + 2]) << 8 |
+                              static_cast<uint8_t>(s[at + 3]));
+}
+
+// A screenshot is a PNG unless its name asks for another format, and it goes
+// only into a plain file: a FIFO in its place is refused at once (it used to
+// hold the window until something read it), as is a folder.
+TEST(GameWindow, ScreenshotsArePngAndOnlyGoIntoPlainFiles) {
+  if (!client::displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+  testing_support::TempDir dir;
+  auto out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
+  const auto png = dir.path() / "menu.png", fifo = dir.path() / "fifo.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto script = dir.path() / "qa.script";
+  std::ofstream(script) << "frames 2\nscreenshot " << png.string() << "\nquit\n";
+  ASSERT_EQ(spawn({MA_GAME_BINARY, "--data-dir", (dir.path() / "data").string(), "--script", script.string()}, err,
+                  out),
+            0)
+      << slurp(err);
+  const std::string bytes = slurp(png);
+  ASSERT_GT(bytes.size(), 33u);
+  EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+  EXPECT_EQ(be32(bytes, 16), 1280);
+  EXPECT_EQ(be32(bytes, 20), 720);
+  for (const auto& target : {fifo, dir.path()}) {
+    std::ofstream(script) << "frames 2\nscreenshot " << target.string() << "\nquit\n";
+    EXPECT_EQ(spawn({MA_GAME_BINARY, "--data-dir", (dir.path() / "data").string(), "--script", script.string()},
+                    err, out),
+              2)
+        << target;
+    EXPECT_NE(slurp(err).find("cannot write " + target.string()), std::string::npos) << slurp(err);
+  }
 }
 
 // A full-screen advert takes a scripted tap as it takes a finger's: the settings

@@ -88,4 +88,43 @@ TEST_F(MenuSceneTest, DamagedTableBuildsNothing) {
   EXPECT_TRUE(log.containsSubstring("garage.json: trucks: expected 8 trucks, found 1"));
 }
 
+// A table damaged while the game runs (between two loads of the menu) used to
+// leave an empty scene with no way back. The menu is what every scene falls back
+// to, so it is built again from the tables it read before, and says why.
+TEST_F(MenuSceneTest, ATableDamagedBetweenTwoLoadsLeavesTheMenuAsItWas) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* said;
+  } cases[] = {
+      {"garage.json", R"({"trucks": [{"price": 0}]})", "garage.json: trucks: expected 8 trucks, found 1"},
+      {"trucks.json", "{\"player\": [", "trucks.json: not valid JSON"},
+      {"menu.json", "", "menu.json: not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing_support::TempDir data;
+    for (auto& f : std::filesystem::directory_iterator(content::contentDataDir()))
+      std::filesystem::copy_file(f.path(), data.path() / f.path().filename());
+    ::setenv("MA_CONTENT_DIR", data.path().c_str(), 1);
+    e().loadSceneNow(0);
+    frames(1);
+    const size_t objects = e().objectCount();
+    std::ofstream(data.path() / c.file, std::ios::trunc) << c.text;
+    e().loadScene(0);
+    frames(2);
+    ::unsetenv("MA_CONTENT_DIR");
+    EXPECT_TRUE(log.containsSubstring(std::string(c.said)));
+    EXPECT_TRUE(log.containsSubstring("; the menu is built from the tables read before"));
+    EXPECT_EQ(e().objectCount(), objects) << "the whole menu, as before";
+    ASSERT_NE(e().findPath("mainmenu"), nullptr);
+    EXPECT_TRUE(e().findPath("mainmenu")->activeInHierarchy());
+    auto& vs = *e().findAny("VehicalSelection")->getComponent<frontend::VehicalSelection>();
+    auto shipped = content::loadGarageTable();
+    ASSERT_EQ(vs.VehicalPrices.size(), 8u);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(vs.VehicalPrices[i], shipped.trucks[size_t(i)].price);
+    log.clear();
+  }
+}
+
 }  // namespace

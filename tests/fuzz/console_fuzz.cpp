@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/commands.h"
 #include "app/console.h"
 #include "app/errors.h"
 
@@ -50,9 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const app::ConsoleError&) {
     std::abort();  // the shipped game always starts
   }
+  // Read as a script file is read (a byte-order mark, NUL bytes, long lines).
   std::istringstream lines(script);
-  std::string line;
-  for (int n = 0; n < 64 && std::getline(lines, line); ++n) {
+  app::ScriptReader reader(lines);
+  std::string line, error;
+  for (int n = 0; n < 64 && reader.next(line, error) == app::ScriptReader::Result::Line; ++n) {
     if (tooLong(line)) continue;
     try {
       if (!console.execute(line)) break;
