@@ -105,7 +105,7 @@ TEST_F(MenuSceneTest, ATableDamagedBetweenTwoLoadsLeavesTheMenuAsItWas) {
     SCOPED_TRACE(c.file);
     testing_support::TempDir data;
     for (auto& f : std::filesystem::directory_iterator(content::contentDataDir()))
-      std::filesystem::copy_file(f.path(), data.path() / f.path().filename());
+      if (f.is_regular_file()) std::filesystem::copy_file(f.path(), data.path() / f.path().filename());
     ::setenv("MA_CONTENT_DIR", data.path().c_str(), 1);
     e().loadSceneNow(0);
     frames(1);
