@@ -16,6 +16,10 @@ int gameMain(int argc, char** argv) {
     std::cerr << "monster-arena: " << error << "\n";
     return 2;
   }
+  if (options->version) {
+    std::cout << versionText();
+    return 0;
+  }
   if (options->help) {
     std::cout << helpText();
     return 0;

@@ -59,6 +59,9 @@ std::string helpText() {
          "  --record-audio FILE window: write the game's sound mix, as it is played, to\n"
          "                      FILE (16-bit mono WAV); counted runs mix it frame by frame\n"
          "  --help              print this help and exit\n"
+         "  --version           print the game's name and version and exit\n"
+         "\n"
+         "Every option that takes a value takes it as --option VALUE or --option=VALUE.\n"
          "\n"
          "Commands (one a line; --headless, or the window with --script; docs/console.md):\n" +
          commandHelp();
@@ -67,8 +70,25 @@ std::string helpText() {
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    // Both `--opt VALUE` and `--opt=VALUE`, as with any desktop program.
+    std::string a = args[i];
+    std::optional<std::string> given;
+    if (a.rfind("--", 0) == 0) {
+      if (size_t eq = a.find('='); eq != std::string::npos) {
+        given = a.substr(eq + 1);
+        a.resize(eq);
+      }
+    }
+    bool valueTaken = false;
     auto value = [&](const char* what) -> const std::string* {
+      valueTaken = true;
+      if (given) {
+        if (given->empty()) {
+          error = a + " needs " + what;
+          return nullptr;
+        }
+        return &*given;
+      }
       if (i + 1 >= args.size()) {
         error = a + " needs " + what;
         return nullptr;
@@ -79,6 +99,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--script") {
       auto* v = value("a file");
       if (!v) return std::nullopt;
@@ -163,6 +185,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
     }
+    if (given && !valueTaken) {
+      error = a + " takes no value, not \"" + *given + "\"";
+      return std::nullopt;
+    }
   }
   if (o.headless && o.recordAudio) {
     error = "--record-audio needs the window, not --headless";
@@ -174,6 +200,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
   }
   return o;
 }
+
+std::string versionText() { return std::string("monster-arena ") + MA_VERSION + "\n"; }
 
 std::filesystem::path prefsFile(const Options& o) {
   auto dir = o.dataDir ? *o.dataDir : eng::PrefStore::defaultDataDir();

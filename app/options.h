@@ -14,6 +14,7 @@ namespace app {
 struct Options {
   bool headless = false;
   bool help = false;
+  bool version = false;                           // --version
   std::optional<std::string> script;              // --script FILE; standard input otherwise
   std::optional<std::filesystem::path> dataDir;   // --data-dir DIR
   int scene = 0;                                  // --scene N
@@ -30,6 +31,7 @@ struct Options {
 // Returns the options, or nothing with `error` set.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 std::string helpText();
+std::string versionText();  // "monster-arena VERSION\n"
 
 // Where the preference file lives for these options.
 std::filesystem::path prefsFile(const Options& o);

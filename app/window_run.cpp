@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/commands.h"
+#include "app/log_file.h"
 #include "app/session.h"
 #include "app/transcript.h"
 #include "client/audio.h"
@@ -97,6 +98,7 @@ class WindowRun {
   int frameLimit_ = 60;
   std::ifstream script_;
   int stderrSink_ = -1;
+  std::unique_ptr<LogFile> logFile_;
   std::unique_ptr<TranscriptWatch> transcript_;
   // Declared before the session: the engine goes first, then the sound device it plays on.
   std::unique_ptr<client::SdlAudio> audio_;
@@ -130,6 +132,16 @@ WindowRun::WindowRun(const Options& given) : options_(given) {
     }
   }
   stderrSink_ = eng::log::addStderrSink();
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  // A desktop player's run leaves its log behind, a crash included.
+  logFile_ = std::make_unique<LogFile>(stateFolder());
+  if (logFile_->ok()) {
+    logFile_->catchFatalSignals();
+    eng::log::info("log file: " + logFile_->path().string());
+  } else {
+    eng::log::warning("no log file in " + stateFolder().string() + ": " + logFile_->error());
+  }
+#endif
   open();
 }
 
@@ -270,6 +282,7 @@ int WindowRun::finish() {
   session_.reset();
   transcript_.reset();
   std::cout.flush();
+  logFile_.reset();
   if (stderrSink_ >= 0) eng::log::removeSink(stderrSink_);
   stderrSink_ = -1;
   return status_;

@@ -132,6 +132,28 @@ TEST(GameWindow, ScreenshotsArePngAndOnlyGoIntoPlainFiles) {
   }
 }
 
+// A player's run leaves its log in the XDG state folder, the window's own lines in it.
+TEST(GameWindow, ARunLeavesItsLogFileInTheStateFolder) {
+  if (!client::displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+  testing_support::TempDir dir;
+  const char* old = std::getenv("XDG_STATE_HOME");
+  const std::string kept = old ? old : "";
+  ::setenv("XDG_STATE_HOME", (dir.path() / "state").c_str(), 1);
+  const int rc = spawn({MA_GAME_BINARY, "--data-dir", (dir.path() / "data").string(), "--frames", "3"},
+                       (dir.path() / "err").string());
+  if (old)
+    ::setenv("XDG_STATE_HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("XDG_STATE_HOME");
+  ASSERT_EQ(rc, 0) << slurp(dir.path() / "err");
+  std::vector<std::filesystem::path> logs;
+  for (auto& f : std::filesystem::directory_iterator(dir.path() / "state" / "monster-arena")) logs.push_back(f.path());
+  ASSERT_EQ(logs.size(), 1u);
+  const std::string text = slurp(logs[0]);
+  EXPECT_NE(text.find("[info] window: "), std::string::npos) << text;
+  EXPECT_NE(slurp(dir.path() / "err").find("log file: " + logs[0].string()), std::string::npos);
+}
+
 // A full-screen advert takes a scripted tap as it takes a finger's: the settings
 // under the interstitial keep their choice, and the same tap lands once it closed.
 TEST(GameWindow, AScriptedTapUnderAFullScreenAdvertReachesNothing) {
