@@ -10,6 +10,7 @@
 #include "client/gl.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 
 namespace client {
 
@@ -56,56 +57,6 @@ bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
 constexpr uint64_t kKeepFrames = 120;
 
 }  // namespace
-
-std::vector<char32_t> decodeUtf8(const std::string& s) {
-  std::vector<char32_t> out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    int n = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 0;
-    char32_t cp = c & (0x3F >> n);
-    bool ok = n > 0 && i + n < s.size();
-    for (int k = 1; ok && k <= n; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += n + 1;
-  }
-  return out;
-}
-
-std::string encodeUtf8(char32_t c) {
-  std::string o;
-  if (c < 0x80) {
-    o += static_cast<char>(c);
-  } else if (c < 0x800) {
-    o += static_cast<char>(0xC0 | (c >> 6));
-    o += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    o += static_cast<char>(0xE0 | (c >> 12));
-    o += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    o += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    o += static_cast<char>(0xF0 | (c >> 18));
-    o += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    o += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    o += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return o;
-}
 
 TextRenderer::TextRenderer() {
   if (!TTF_WasInit()) {
@@ -287,7 +238,7 @@ std::vector<Run> runsOf(const std::vector<char32_t>& cps, const std::vector<int>
   std::vector<Run> runs;
   for (size_t i = b; i < e; ++i) {
     if (runs.empty() || runs.back().face != faceOf[i]) runs.push_back(Run{faceOf[i], {}});
-    runs.back().utf8 += encodeUtf8(cps[i]);
+    runs.back().utf8 += eng::encodeUtf8(cps[i]);
   }
   return runs;
 }
@@ -364,7 +315,7 @@ TextTexture TextRenderer::build(const std::string& text, int size, int wrap, HAl
   if (!fonts[0]) fonts[0] = fonts[1];
   if (!fonts[0]) return out;
 
-  std::vector<char32_t> cps = decodeUtf8(text);
+  std::vector<char32_t> cps = eng::decodeUtf8(text);
   // No screen shows more; a text of megabytes would cost seconds to measure.
   if (cps.size() > kMaxTextCodePoints) cps.resize(kMaxTextCodePoints);
   std::replace(cps.begin(), cps.end(), char32_t('\t'), char32_t(' '));

@@ -108,8 +108,4 @@ void boundLayout(TextLayout& layout, int lineHeight, int maxSide, HAlign align,
 // Sets the layout's width from its lines and each line's left edge.
 void alignLines(TextLayout& layout, HAlign align);
 
-// Decodes UTF-8 into code points; a bad byte becomes U+FFFD.
-std::vector<char32_t> decodeUtf8(const std::string& s);
-std::string encodeUtf8(char32_t c);
-
 }  // namespace client

@@ -4,7 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/host/utf8.h"
+#include "engine/core/utf8.h"
 #include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
 
@@ -83,7 +83,7 @@ std::string inspectValue(const TDDataItem& item) {
 }
 
 bool parseCallBackJson(const std::string& text, CallBackJson& out) {
-  nlohmann::json j = nlohmann::json::parse(eng::host::wellFormedUtf8(text), nullptr, /*allow_exceptions=*/false);
+  nlohmann::json j = nlohmann::json::parse(eng::wellFormedUtf8(text), nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded() || !j.is_object()) return false;
   out.type = textField(j, "type");
   out.param = textField(j, "param");
@@ -358,7 +358,7 @@ eng::Routine AdsMgr::CoolDwon() {
 // ------------------------------------------------------------------ host reports
 
 // The report as it is logged: bad bytes replaced, the rest unchanged.
-static std::string logged(const std::string& obj) { return eng::host::wellFormedUtf8(obj); }
+static std::string logged(const std::string& obj) { return eng::wellFormedUtf8(obj); }
 
 void AdsMgr::onAdReady(const std::string& obj) { eng::log::info(logged(obj)); }
 

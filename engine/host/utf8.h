@@ -1,7 +1,8 @@
 #pragma once
 // Texts between the game (standard UTF-8) and a Java host (modified UTF-8, what
 // JNI's string functions speak: U+0000 as the two bytes C0 80, and a character
-// beyond U+FFFF as its UTF-16 surrogate pair, three bytes each).
+// beyond U+FFFF as its UTF-16 surrogate pair, three bytes each). Both sides are
+// read by the one codec, engine/core/utf8.h.
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,5 @@ std::string toModifiedUtf8(std::string_view standard);
 // character. A lone surrogate or an ill-formed byte becomes U+FFFD; four-byte
 // sequences, which modified UTF-8 never makes, are taken as they are.
 std::string fromModifiedUtf8(std::string_view modified);
-// The text with every ill-formed sequence of standard UTF-8 replaced by U+FFFD
-// (one per maximal ill-formed part); well-formed text comes back unchanged.
-std::string wellFormedUtf8(std::string_view text);
-bool isWellFormedUtf8(std::string_view text);
 
 }  // namespace eng::host

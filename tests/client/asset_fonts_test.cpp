@@ -12,6 +12,7 @@
 
 #include "client/asset_reader.h"
 #include "client/text.h"
+#include "engine/core/utf8.h"
 #include "engine/core/assets.h"
 #include "tests/client/client_fixture.h"
 
@@ -60,7 +61,7 @@ TEST(AssetFontCoverage, TheCjkSubsetHasEveryCharacterOfTheSources) {
       if (!f.is_regular_file() || !(ext == ".cpp" || ext == ".h" || ext == ".json")) continue;
       std::ifstream in(f.path(), std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      for (char32_t c : client::decodeUtf8(text))
+      for (char32_t c : eng::decodeUtf8(text))
         if (c >= 0x2E80 && c <= 0xFFEF) wanted.insert(c);
     }
   }
@@ -72,7 +73,7 @@ TEST(AssetFontCoverage, TheCjkSubsetHasEveryCharacterOfTheSources) {
   TTF_Font* font = TTF_OpenFontRW(rw, 1, 16);
   ASSERT_NE(font, nullptr) << TTF_GetError();
   for (char32_t c : wanted)
-    EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) << client::encodeUtf8(c) << " is missing";
+    EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) << eng::encodeUtf8(c) << " is missing";
   TTF_CloseFont(font);
   TTF_Quit();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/text.h"
+#include "engine/core/utf8.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ class TextLayout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(TextLayout, BreaksMeasuresAndAligns) {
   const LayoutCase& c = GetParam();
-  const std::vector<char32_t> cps = client::decodeUtf8(c.text);
+  const std::vector<char32_t> cps = eng::decodeUtf8(c.text);
   auto width = [](size_t b, size_t e) { return static_cast<int>(e - b) * 10; };
   const client::TextLayout l = client::layoutText(cps, c.wrap, c.align, width);
   std::vector<std::string> shown;
   std::vector<int> xs;
   for (const auto& line : l.lines) {
     std::string s;
-    for (size_t i = line.begin; i < line.end; ++i) s += client::encodeUtf8(cps[i]);
+    for (size_t i = line.begin; i < line.end; ++i) s += eng::encodeUtf8(cps[i]);
     shown.push_back(s);
     xs.push_back(line.x);
     EXPECT_EQ(line.width, width(line.begin, line.end));
@@ -75,7 +76,7 @@ TEST(TextBounds, ALayoutIsCutToTheLargestTexture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<char32_t> cps = client::decodeUtf8(c.text);
+    const std::vector<char32_t> cps = eng::decodeUtf8(c.text);
     client::TextLayout l = client::layoutText(cps, c.wrap, client::HAlign::Centre, width);
     client::boundLayout(l, 25, 1000, client::HAlign::Centre, width);
     EXPECT_EQ(l.lines.size(), c.lines);

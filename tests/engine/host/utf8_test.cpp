@@ -8,7 +8,6 @@ namespace {
 using namespace std::string_literals;
 using eng::host::fromModifiedUtf8;
 using eng::host::toModifiedUtf8;
-using eng::host::wellFormedUtf8;
 
 const std::string kFFFD = "\xEF\xBF\xBD";
 
@@ -44,15 +43,6 @@ TEST(ModifiedUtf8, BadInputBecomesReplacementCharacters) {
   EXPECT_EQ(fromModifiedUtf8("\x80"), kFFFD);
   // Four-byte sequences never come from JNI, but read as what they say.
   EXPECT_EQ(fromModifiedUtf8("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
-}
-
-TEST(WellFormedUtf8, ReplacesEachMaximalBadPartOnce) {
-  EXPECT_EQ(wellFormedUtf8("plain é 暂 \xF0\x9F\x98\x80"), "plain é 暂 \xF0\x9F\x98\x80");
-  EXPECT_EQ(wellFormedUtf8("\xE6\x9A" "a"), kFFFD + "a") << "a cut sequence is one part";
-  EXPECT_EQ(wellFormedUtf8("\xF0\x9F\x98"), kFFFD);
-  EXPECT_EQ(wellFormedUtf8("\xC1\xBF"), kFFFD + kFFFD) << "overlong forms are bytes of their own";
-  EXPECT_EQ(wellFormedUtf8("\xF5\x80"), kFFFD + kFFFD);
-  EXPECT_EQ(wellFormedUtf8("a\0b"s), "a\0b"s);
 }
 
 }  // namespace
