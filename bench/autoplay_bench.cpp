@@ -102,7 +102,7 @@ void BM_AutoplayMission(benchmark::State& state) {
       double from = r.now();
       r.engine->step(kFrame);
       while (!r.gc().gameover && r.now() - from < kOutcomeLimit) r.engine->step(kFrame);
-      bool won = r.gc().gameover && GamePlayController::EnemyKilled == r.gc().missionTotalEnemies[mission];
+      bool won = r.gc().won();
       r.engine->runSeconds(static_cast<float>(kPanelSeconds), kFrame);
       played = r.now() - from;
       botWall += std::chrono::duration<double>(Clock::now() - t0).count();

@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
         e.step(kFrame);
         if (e.frameCount() % 30 == 0) watchFloor(e);
       }
-      if (g && g->gameover && GamePlayController::EnemyKilled == g->missionTotalEnemies[g->tableMission()]) ++won;
+      if (g && g->won()) ++won;
       e.runSeconds(5.2f, kFrame);  // the outcome panel
       const double sim = e.time().time - from;
       if (std::getenv("MA_SOAK_TRACE"))

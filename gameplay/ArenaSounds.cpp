@@ -13,9 +13,8 @@ void ArenaSounds::update() {
   GamePlayController* gc = controller.get();
   if (GamePlayController::EnemyKilled > kills_ && stings) stings->playOneShot(cheer, 0.8f);
   kills_ = GamePlayController::EnemyKilled;
-  if (!outcome_.empty() || !gc->gameover) return;
-  // The loss steps show the fail panel at once; a win shows its panel 5 s later.
-  outcome_ = gc->failPanal->activeSelf() ? "lost" : "won";
+  if (!outcome_.empty() || !(gc->won() || gc->lost())) return;
+  outcome_ = gc->won() ? "won" : "lost";
   if (stings) stings->playOneShot(outcome_ == "won" ? winSting : loseSting, 1.f);
   if (music) music->setVolume(musicVolume_ * musicUnderSting);
 }

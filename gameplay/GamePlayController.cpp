@@ -42,6 +42,7 @@ void GamePlayController::start() {
   gameStarted = false;
   EnemyKilled = 0;
   gameover = false;
+  outcome_ = Outcome::Open;
   NosValue = 0.0f;
   // A boost still held when the last scene ended must not fire the new truck's thrusters.
   eng::input::setAxis("Thruster", -1.0f);
@@ -100,12 +101,14 @@ void GamePlayController::lineUp() {
 void GamePlayController::update() {
   if (missionTotalEnemies[tableMission_] == EnemyKilled && !gameover) {
     gameover = true;
+    outcome_ = Outcome::Won;
     onMissionComplete();
   }
   // Reads the bar as the previous frame left it, so a loss shows one frame
   // after the health reached 0 or less.
   if (playerHealth->value() == 0.0f && !gameover) {
     gameover = true;
+    outcome_ = Outcome::Lost;
     OnMissionFailed();
   }
   fillImage->setFillAmount(NosValue);

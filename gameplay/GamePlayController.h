@@ -86,6 +86,10 @@ class GamePlayController : public eng::Behaviour {
   void DestroyCar(eng::GameObject* obj);  // does nothing
 
   // ---- outcome
+  // The one reading of how the mission ended, decided with the `gameover`
+  // latch: won by the kill target, lost by the health bar; both false while open.
+  bool won() const { return outcome_ == Outcome::Won; }
+  bool lost() const { return outcome_ == Outcome::Lost; }
   void onMissionComplete();
   void OnMissionFailed();
   void showCompletePanal();  // 5 s after a win, by name
@@ -110,6 +114,8 @@ class GamePlayController : public eng::Behaviour {
   void publish(eng::Publisher& p) override;
 
  private:
+  enum class Outcome { Open, Won, Lost };
+  Outcome outcome_ = Outcome::Open;
   void lineUp();
   void handOver();
   int32_t tableMission_ = 0;

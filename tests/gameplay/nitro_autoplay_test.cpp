@@ -71,6 +71,8 @@ TEST_F(AutoplayTest, PlaysCrowdedMissionsToAnOutcome) {
     ASSERT_TRUE(playOut(600.0)) << "no outcome after 600 s";
     seconds(5.2f);
     bool won = GamePlayController::EnemyKilled == gc().missionTotalEnemies[mission];
+    EXPECT_EQ(gc().won(), won);
+    EXPECT_EQ(gc().lost(), !won);
     EXPECT_TRUE(active(won ? "completePanal" : "failPanal"));
   }
 }

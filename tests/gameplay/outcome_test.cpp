@@ -54,6 +54,7 @@ TEST_F(OutcomeTest, WinPaysUnlocksTakesControlAndShowsThePanelFiveSecondsLater) 
     GamePlayController::EnemyKilled = g.missionTotalEnemies[c.mission];
     frames(1);
     EXPECT_TRUE(g.gameover);
+    EXPECT_TRUE(g.won());
     EXPECT_EQ(coins(), 1150);
     EXPECT_EQ(prefs->getInt(progress::Mission), c.wantMission);
     EXPECT_FALSE(playerControl());
@@ -119,6 +120,8 @@ TEST_F(OutcomeTest, LossIsSeenOneFrameAfterTheBarReadsZero) {
     EXPECT_FALSE(g.gameover);
     frames(1);
     EXPECT_EQ(g.gameover, c.loses);
+    EXPECT_EQ(g.lost(), c.loses);
+    EXPECT_FALSE(g.won());
     EXPECT_EQ(active("failPanal"), c.loses);
     if (!c.loses) continue;
     EXPECT_FALSE(g.gameStarted);
@@ -128,6 +131,11 @@ TEST_F(OutcomeTest, LossIsSeenOneFrameAfterTheBarReadsZero) {
     EXPECT_EQ(coins(), 0);
     seconds(6.f);
     EXPECT_FALSE(active("completePanal"));
+    // The rivals may still wreck one another: a lost mission stays lost.
+    GamePlayController::EnemyKilled = g.missionTotalEnemies[0];
+    frames(1);
+    EXPECT_TRUE(g.lost());
+    EXPECT_FALSE(g.won());
   }
 }
 
@@ -140,6 +148,8 @@ TEST_F(OutcomeTest, WinBeatsALossInTheSameFrame) {
   GamePlayController::EnemyKilled = 1;
   frames(1);
   EXPECT_TRUE(g.gameover);
+  EXPECT_TRUE(g.won());
+  EXPECT_FALSE(g.lost());
   EXPECT_EQ(coins(), 150);
   EXPECT_FALSE(active("failPanal"));
   seconds(5.1f);

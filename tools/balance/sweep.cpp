@@ -90,10 +90,8 @@ RunResult playOne(const RunOrder& order, const content::ArenaContent& content, f
     res.simSeconds = static_cast<float>(engine.time().time);
     res.healthLeft = cm->Health;
     res.kills = GamePlayController::EnemyKilled;
-    if (gc->gameover) {
-      res.won = GamePlayController::EnemyKilled == gc->missionTotalEnemies[gc->tableMission()];
-      res.lost = !res.won;
-    }
+    res.won = gc->won();
+    res.lost = gc->lost();
     gameplay::setAutoplay(false);
   }
   std::error_code ec;
