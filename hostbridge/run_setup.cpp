@@ -47,10 +47,13 @@ void setUpDesktopRun(eng::Engine& e, const RunSetup& setup) {
 }
 
 void tearDownRun() {
+  const bool ran = g_setup.has_value();
   if (g_channel && eng::host::channel() == g_channel.get()) eng::host::setChannel(nullptr);
   g_desktop = nullptr;
   g_channel.reset();
   g_setup.reset();
+  // The inbox belongs to the run; reports that came before any run wait for the next.
+  if (ran) eng::host::endRunInbox();
 }
 
 eng::host::DesktopHost* desktopHost() { return g_desktop; }

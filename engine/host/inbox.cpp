@@ -23,6 +23,13 @@ size_t Inbox::size() const {
   return queue_.size();
 }
 
+size_t Inbox::clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const size_t n = queue_.size();
+  queue_.clear();
+  return n;
+}
+
 Inbox& inbox() {
   static Inbox box;
   return box;
@@ -39,6 +46,11 @@ size_t deliverInbox(Engine& e) {
     receiver->sendMessage(m.method, m.text);
   }
   return due.size();
+}
+
+void endRunInbox() {
+  if (size_t n = inbox().clear())
+    log::info("host: " + std::to_string(n) + " report(s) of the ended run dropped undelivered");
 }
 
 int attachInbox(Engine& e) {

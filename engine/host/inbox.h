@@ -29,6 +29,8 @@ class Inbox {
   // Everything posted so far, oldest first, leaving the inbox empty.
   std::vector<HostMessage> take();
   size_t size() const;
+  // Drops what waits (a run has ended); returns how many.
+  size_t clear();
 
  private:
   mutable std::mutex mutex_;
@@ -36,13 +38,19 @@ class Inbox {
 };
 
 // The one inbox of the process: a native method called by the host has no
-// other way in.
+// other way in. It serves one run at a time: what arrives before a run opens
+// waits for its first frame; what the run leaves undelivered goes with it
+// (endRunInbox).
 Inbox& inbox();
 
 // Main thread: sends each message posted before the call to its object by
 // name, in the order posted; messages posted meanwhile wait for the next turn.
 // Returns how many were delivered.
 size_t deliverInbox(Engine& e);
+
+// A run has ended: its undelivered reports are dropped (an info line counts
+// them), so none reaches the next run.
+void endRunInbox();
 
 // Delivers the inbox at the end of every frame of `e`.
 int attachInbox(Engine& e);

@@ -1,5 +1,6 @@
 package com.monsterarena.host;
 
+import java.lang.ref.WeakReference;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -33,17 +34,39 @@ public class GameActivity {
         number = ++made;
     }
 
-    /** A fresh host for the next test: activity 1 again, nothing recorded. */
-    public static synchronized void reset() {
-        made = 0;
-        currentActivity = new GameActivity();
-        calls.clear();
-        channel = "xiaomi";
+    private static WeakReference<GameActivity> previous = new WeakReference<>(null);
+
+    /** A fresh host for the next test: its threads done, activity 1 again, nothing recorded. */
+    public static void reset() throws InterruptedException {
+        awaitAnswers();
+        synchronized (GameActivity.class) {
+            made = 0;
+            currentActivity = new GameActivity();
+            previous = new WeakReference<>(null);
+            calls.clear();
+            channel = "xiaomi";
+        }
     }
 
     /** A new activity object, as Android makes when it recreates the activity. */
     public static void recreate() {
+        previous = new WeakReference<>(currentActivity);
         currentActivity = new GameActivity();
+    }
+
+    /** Whether the activity that recreate() replaced is gone once nothing holds it. */
+    public static boolean previousCollected() {
+        // A full collection clears weak references to what nothing else holds.
+        for (int i = 0; i < 5 && previous.get() != null; i++) System.gc();
+        return previous.get() == null;
+    }
+
+    /** Live Java threads with this name. */
+    public static int liveThreadsNamed(String name) {
+        int n = 0;
+        for (Thread t : Thread.getAllStackTraces().keySet())
+            if (t.getName().equals(name)) n++;
+        return n;
     }
 
     /** Every call so far, oldest first, and forgets them. */

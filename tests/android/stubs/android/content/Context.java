@@ -1,0 +1,4 @@
+package android.content;
+
+/** Stand-in for the compile check: only what the game's Java side uses. */
+public class Context {}
