@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libpng-dev
   fonts-lato fonts-bebas-neue
   xvfb xauth glslang-tools
-  zlib1g-dev dpkg-dev desktop-file-utils appstream
+  zlib1g-dev dpkg-dev desktop-file-utils appstream lintian
   openjdk-17-jdk-headless
   clang-14 libclang-rt-14-dev
 )

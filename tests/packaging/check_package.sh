@@ -4,9 +4,11 @@
 #   build     makes the .deb from the build tree (CPack) and unpacks it into WORK_DIR/root
 #   contents  the files are in their standard places, the icons have their sizes, and the
 #             dependencies are the runtime packages of the libraries the program links
-#   lint      the desktop entry and the AppStream metadata pass Debian's validators
-#   play      the unpacked game, with the source and build trees hidden, wins a mission
-#             headless with the bot, and opens its window when there is a display
+#   lint      lintian passes the package with no override, the desktop entry and the
+#             AppStream metadata (its screenshots too) pass Debian's validators
+#   play      the unpacked game, with the source and build trees hidden, is found on a
+#             player's PATH in /usr/games, wins a mission headless with the bot, and
+#             opens its window when there is a display
 set -euo pipefail
 step="$1" build="$(cd "$2" && pwd)" src="$(cd "$3" && pwd)" work="$4"
 id=org.monsterarena.MonsterArena
@@ -25,11 +27,13 @@ build)
   ;;
 
 contents)
-  for f in usr/bin/monster-arena usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+  for f in usr/games/monster-arena usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
     usr/share/doc/monster-arena/copyright usr/share/doc/monster-arena/changelog.gz \
-    usr/share/man/man6/monster-arena.6.gz usr/share/lintian/overrides/monster-arena; do
+    usr/share/man/man6/monster-arena.6.gz; do
     [ -f "$root/$f" ] || fail "missing $f"
   done
+  [ ! -e "$root/usr/bin" ] || fail "a program in /usr/bin: Debian keeps games in /usr/games"
+  [ ! -e "$root/usr/share/lintian" ] || fail "a lintian override ships: the package must pass as it is"
   for t in "$src"/content/data/*.json; do
     cmp -s "$t" "$root/usr/share/monster-arena/data/$(basename "$t")" || fail "content table $(basename "$t") not shipped as is"
   done
@@ -38,9 +42,11 @@ contents)
   for t in "$src"/content/data/fonts/*; do
     shipped="$root/usr/share/monster-arena/data/fonts/$(basename "$t")"
     if [ -L "$shipped" ]; then
+      # Relative, as Debian's policy asks: data/fonts is three folders below share/.
       target=$(readlink "$shipped")
-      case "$target" in /usr/share/fonts/*) ;; *) fail "font link $(basename "$t") points at $target" ;; esac
-      cmp -s "$t" "$target" || fail "font $(basename "$t") differs from the font package's $target"
+      case "$target" in ../../../fonts/*) ;; *) fail "font link $(basename "$t") points at $target" ;; esac
+      system="/usr/share/fonts/${target#../../../fonts/}"
+      cmp -s "$t" "$system" || fail "font $(basename "$t") differs from the font package's $system"
     else
       cmp -s "$t" "$shipped" || fail "font $(basename "$t") not shipped as is"
     fi
@@ -54,7 +60,7 @@ contents)
   done
   # The package that owns the library the loader picks for the program (dpkg
   # may know it under /lib or /usr/lib, either being a link to the other).
-  resolved=$(ldd "$root/usr/bin/monster-arena")
+  resolved=$(ldd "$root/usr/games/monster-arena")
   owner() {
     local path real p
     path=$(echo "$resolved" | awk -v l="$1" '$1 == l && $2 == "=>" { print $3; exit }')
@@ -67,7 +73,7 @@ contents)
   # The manual page names every option the program's --help lists, and the
   # changelog's newest entry is the package's version.
   man=$(gunzip -c "$root/usr/share/man/man6/monster-arena.6.gz")
-  for opt in $("$root/usr/bin/monster-arena" --help | grep -oE '^  --[a-z-]+'); do
+  for opt in $("$root/usr/games/monster-arena" --help | grep -oE '^  --[a-z-]+'); do
     grep -qF -- "$(echo "$opt" | sed 's/-/\\-/g')" <<<"$man" || fail "the manual page lacks $opt"
   done
   version=$(dpkg-deb -f "$work/monster-arena.deb" Version)
@@ -77,7 +83,7 @@ contents)
   echo "Depends: $depends"
   names=" $(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*//; s/ //g' | tr '\n' ' ') "
   # Every shared library the program links comes from a package it depends on.
-  for lib in $(readelf -d "$root/usr/bin/monster-arena" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
+  for lib in $(readelf -d "$root/usr/games/monster-arena" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
     pkg=$(owner "$lib")
     [ -n "$pkg" ] || fail "no installed package owns $lib"
     case "$names" in *" $pkg "*) echo "$lib: $pkg" ;; *) fail "$lib comes from $pkg, which the package does not depend on" ;; esac
@@ -94,6 +100,33 @@ contents)
   ;;
 
 lint)
+  # No override: every warning and error of Debian's own check counts, and the
+  # hardening of Debian's build flags must be in the binary.
+  lintian --info --display-info --pedantic --no-tag-display-limit "$work/monster-arena.deb" >"$work/lintian.log" 2>&1 || true
+  cat "$work/lintian.log"
+  if grep -E '^[EWX]: ' "$work/lintian.log"; then fail "lintian reports errors or warnings"; fi
+  for tag in hardening-no-bindnow hardening-no-fortify-functions hardening-no-relro hardening-no-pie; do
+    if grep -q " $tag " "$work/lintian.log"; then fail "lintian: $tag (the build lacks Debian's build flags)"; fi
+  done
+  dynamic=$(readelf -W -d "$root/usr/games/monster-arena") symbols=$(readelf -W --dyn-syms "$root/usr/games/monster-arena")
+  grep -qE 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "the program is not linked with BIND_NOW"
+  grep -q '__[a-z]*_chk' <<<"$symbols" || fail "no fortified functions in the program"
+  # Every screenshot the metadata names is one of ours, of the size it says.
+  meta="$root/usr/share/metainfo/$id.metainfo.xml"
+  shots=$(grep -oE '<image [^>]*>[^<]+</image>' "$meta" || true)
+  [ -n "$shots" ] || fail "the metadata has no screenshots"
+  while read -r shot; do
+    url=$(echo "$shot" | sed -E 's/.*>([^<]+)<.*/\1/')
+    want_w=$(echo "$shot" | sed -nE 's/.*width="([0-9]+)".*/\1/p')
+    want_h=$(echo "$shot" | sed -nE 's/.*height="([0-9]+)".*/\1/p')
+    case "$url" in https://*/screenshots/*.png) ;; *) fail "screenshot $url is not an https PNG under screenshots/" ;; esac
+    png="$src/packaging/screenshots/$(basename "$url")"
+    [ -f "$png" ] || fail "screenshot $url: no $png"
+    read -r w h < <(od -An -tu4 --endian=big -j16 -N8 "$png")
+    [ "$w" = "$want_w" ] && [ "$h" = "$want_h" ] || fail "screenshot $png is ${w}x${h}, the metadata says ${want_w}x${want_h}"
+    echo "screenshot $(basename "$url"): ${w}x${h}"
+  done <<<"$shots"
+  grep -q '<url type="homepage">https://' "$meta" || fail "the metadata has no homepage"
   desktop-file-validate "$root/usr/share/applications/$id.desktop"
   appstreamcli validate --no-net --strict --explain "$root/usr/share/metainfo/$id.metainfo.xml"
   appstreamcli validate-tree --no-net --strict --explain "$root"
@@ -124,7 +157,21 @@ play)
       exec "$@"' hidden "$@"
   }
   export SRC="$src" BUILD="$build" EMPTY="$tmp/empty"
-  game="$tmp/root/usr/bin/monster-arena"
+  game="$tmp/root/usr/games/monster-arena"
+  # The font packages the game depends on, as an installed system has them.
+  ln -s /usr/share/fonts "$tmp/root/usr/share/fonts"
+
+  # A player types its name: Debian's PATH for users ends in /usr/games.
+  userpath=$(sed -n 's/^ENV_PATH[[:space:]]*PATH=//p' /etc/login.defs 2>/dev/null)
+  userpath=${userpath:-/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games}
+  case ":$userpath:" in *:/usr/games:*) ;; *) fail "/usr/games is not on the users' PATH ($userpath)" ;; esac
+  if [ -d /usr/games ]; then
+    found=$("${ns[@]}" env GAMES="$tmp/root/usr/games" PATH="$userpath" bash -c \
+      'mount --bind "$GAMES" /usr/games && command -v monster-arena && monster-arena --version')
+    echo "$found"
+    [ "$(echo "$found" | head -1)" = /usr/games/monster-arena ] || fail "monster-arena is not found on PATH in /usr/games"
+    echo "$found" | grep -qE '^monster-arena [0-9]' || fail "monster-arena --version from PATH printed no version"
+  fi
 
   hidden "$game" --headless --autoplay --data-dir "$tmp/saves" --script "$tmp/script.txt" >"$tmp/out" 2>"$tmp/err" ||
     { cat "$tmp/out" "$tmp/err"; fail "the unpacked game did not finish its script"; }
