@@ -2,15 +2,20 @@
 // under Xvfb here, Mesa's llvmpipe), one frame per iteration: the simulation
 // step and the whole draw (shadow pass, sky, batched meshes, world UI, HUD),
 // finished on the GPU. The baseline is the same mission stepped without a
-// window. The end prints lines the CI log keeps:
-//   render draw_calls N        (per frame, shadow pass and UI included; budget 150)
+// window, at 1280 x 720, at each graphics quality. The end prints lines the CI log keeps:
+//   render draw_calls N        (per frame at high quality, shadow pass and UI included; budget 150)
 //   render triangles N
-//   render frame_ms X          (mean wall time of a drawn frame)
-//   ratio render_frame X       (drawn frame / simulated-only frame)
+//   render frame_ms X          (mean wall time of a drawn frame at high quality)
+//   render LEVEL frame_ms X    (the same at low, medium and high; budgets on a quiet machine: 4 ms low, 8 ms high)
+//   ratio render_frame X       (drawn frame at high quality / simulated-only frame)
+//   ratio render_low_high X    (low-quality frame / high-quality frame)
+// The reference race game's frame is not measured here (it is not installed by
+// the project's scripts); the ratios above stand on their own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "bench/endless_mission.h"
@@ -19,6 +24,7 @@
 #include "client/gl.h"
 #include "client/renderer.h"
 #include "engine/core/engine.h"
+#include "engine/render/quality.h"
 
 namespace {
 
@@ -27,7 +33,8 @@ constexpr float kFrame = bench::kHeadlessFrame;
 struct Mission : bench::EndlessMission {
   std::unique_ptr<client::Client> window;
 
-  explicit Mission(bool drawn) : EndlessMission(3.f) {
+  explicit Mission(bool drawn, eng::Quality q = eng::Quality::High) : EndlessMission(3.f) {
+    prefs->setInt(eng::kQualityKey, static_cast<int>(q));
     // The window joins once the mission is under way, so the set-up is not drawn.
     if (drawn) {
       client::WindowConfig wc;
@@ -39,8 +46,11 @@ struct Mission : bench::EndlessMission {
   ~Mission() { window.reset(); }
 };
 
-client::FrameStats g_stats;
-double g_frameMs = 0.0;
+struct Drawn {
+  client::FrameStats stats;
+  double frameMs = 0.0;
+};
+std::map<int, Drawn> g_drawn;  // by quality
 
 void BM_SimulatedFrame(benchmark::State& state) {
   Mission m(false);
@@ -53,7 +63,12 @@ void BM_DrawnFrame(benchmark::State& state) {
     state.SkipWithError("no display (run under xvfb-run)");
     return;
   }
-  Mission m(true);
+  Mission m(true, static_cast<eng::Quality>(state.range(0)));
+  // Programs and textures are made on the first frames: not part of a frame's cost.
+  for (int i = 0; i < 5; ++i) {
+    m.window->step(kFrame);
+    m.window->present();
+  }
   auto began = std::chrono::steady_clock::now();
   long frames = 0;
   for (auto _ : state) {
@@ -62,24 +77,30 @@ void BM_DrawnFrame(benchmark::State& state) {
     m.window->present();
     ++frames;
   }
-  g_frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() /
+  Drawn& d = g_drawn[int(state.range(0))];
+  d.frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() /
               double(std::max(1L, frames));
-  g_stats = m.window->renderStats();
-  state.counters["draw_calls"] = g_stats.drawCalls;
-  state.counters["triangles"] = double(g_stats.triangles);
+  d.stats = m.window->renderStats();
+  state.counters["draw_calls"] = d.stats.drawCalls;
+  state.counters["triangles"] = double(d.stats.triangles);
 }
-BENCHMARK(BM_DrawnFrame)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawnFrame)->Arg(int(eng::Quality::High))->Arg(int(eng::Quality::Medium))->Arg(int(eng::Quality::Low))
+    ->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bench::RatioReport report;
   if (!bench::runBenchmarks(argc, argv, report)) return 1;
-  if (g_stats.drawCalls > 0) {
-    std::printf("render draw_calls %d\n", g_stats.drawCalls);
-    std::printf("render triangles %lld\n", g_stats.triangles);
-    std::printf("render frame_ms %.3f\n", g_frameMs);
+  static const char* const kNames[] = {"auto", "low", "medium", "high"};
+  if (auto high = g_drawn.find(int(eng::Quality::High)); high != g_drawn.end()) {
+    std::printf("render draw_calls %d\n", high->second.stats.drawCalls);
+    std::printf("render triangles %lld\n", high->second.stats.triangles);
+    std::printf("render frame_ms %.3f\n", high->second.frameMs);
   }
-  report.ratio("render_frame", "BM_DrawnFrame/min_time:1.000", "BM_SimulatedFrame/min_time:1.000");
+  for (auto& [q, d] : g_drawn)
+    std::printf("render %s frame_ms %.3f draw_calls %d\n", kNames[q], d.frameMs, d.stats.drawCalls);
+  report.ratio("render_frame", "BM_DrawnFrame/3/min_time:1.000/real_time", "BM_SimulatedFrame/min_time:1.000");
+  report.ratio("render_low_high", "BM_DrawnFrame/1/min_time:1.000/real_time", "BM_DrawnFrame/3/min_time:1.000/real_time");
   return 0;
 }

@@ -9,11 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "client/auto_quality.h"
 #include "client/gl.h"
 #include "client/host_overlay.h"
 #include "client/input_map.h"
@@ -24,6 +27,7 @@
 #include "engine/core/log.h"
 #include "engine/fx/particles.h"
 #include "engine/host/inbox.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/input/input.h"
 
 namespace client {
@@ -164,6 +168,7 @@ Client::Client(eng::Engine& e, const WindowConfig& config) : e_(e) {
   overlay_ = std::make_unique<HostOverlay>();
   input_ = std::make_unique<InputMapper>(e);
   drawStep_ = std::make_unique<DrawStep>(*this);
+  autoQuality_ = std::make_unique<AutoQuality>();
   e_.addSystem(drawStep_.get());
   eng::Input::of(e_).setScreenSize(window_->drawableSize());
   eng::Input::of(e_).setWindowSize(window_->windowSize());
@@ -215,10 +220,24 @@ void Client::step(float dt) {
 
 void Client::present() { window_->swap(); }
 
+eng::Quality Client::quality() const {
+  int saved = e_.hasPrefs() ? e_.prefs().getInt(eng::kQualityKey, 0) : 0;
+  auto q = static_cast<eng::Quality>(std::clamp(saved, 0, 3));
+  return q == eng::Quality::Auto ? autoQuality_->level() : q;
+}
+
+void Client::applyQuality() {
+  eng::Quality q = quality();
+  if (q != renderer_->quality()) renderer_->setQuality(q);
+  eng::fx::FxSystem::of(e_).setShare(renderer_->level().particleShare);
+}
+
 void Client::render() {
   eng::Vec2 size = window_->drawableSize();
+  applyQuality();
   try {
     View v = worldView(e_, size.x / size.y);
+    renderer_->setPixelRatio(size.x / std::max(1.f, window_->windowSize().x));
     renderer_->beginFrame(static_cast<int>(size.x), static_cast<int>(size.y), v.clear);
     drawWorld(e_, *renderer_, v);
     drawCanvases(e_, *renderer_, *text_, size);
@@ -236,8 +255,22 @@ void Client::render() {
       }
       renderer_->end2D();
     }
+    renderer_->endFrame();
     text_->endFrame();
     ++framesDrawn_;
+    // Auto quality times the frames that show the world (the arena, not the menu).
+    double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (lastFrameAt_ >= 0.0 && !autoQuality_->decided()) {
+      autoQuality_->frame(at - lastFrameAt_, renderer_->stats().triangles >= 5000);
+      if (autoQuality_->decided()) {
+        static const char* const kNames[] = {"auto", "low", "medium", "high"};
+        char ms[32];
+        std::snprintf(ms, sizeof ms, "%.1f", autoQuality_->lastMedianMs());
+        eng::log::info(std::string("graphics quality: auto picked ") + kNames[int(autoQuality_->level())] +
+                       " (median frame " + ms + " ms)");
+      }
+    }
+    lastFrameAt_ = at;
     if (screenshotPending_) {
       screenshotPending_ = false;
       std::string name = "monster-arena-" + std::to_string(++screenshotCount_) + ".bmp";

@@ -11,6 +11,7 @@
 
 #include "client/window.h"
 #include "engine/core/engine.h"
+#include "engine/render/quality.h"
 
 namespace client {
 
@@ -19,6 +20,7 @@ struct FrameStats;
 class TextRenderer;
 class HostOverlay;
 class InputMapper;
+class AutoQuality;
 
 // A frame read back from the GL drawable, top row first, RGBA.
 struct Pixels {
@@ -70,6 +72,11 @@ class Client {
   // Draws the engine's current state now (the engine calls it at its draw step).
   void render();
 
+  // The graphics quality being drawn at (Auto resolved to the level it picked
+  // or is trying), from the saved key eng::kQualityKey.
+  eng::Quality quality() const;
+  Renderer& renderer() { return *renderer_; }
+
  private:
   class DrawStep;
   eng::Engine& e_;
@@ -79,6 +86,9 @@ class Client {
   std::unique_ptr<HostOverlay> overlay_;
   std::unique_ptr<InputMapper> input_;
   std::unique_ptr<DrawStep> drawStep_;
+  std::unique_ptr<AutoQuality> autoQuality_;
+  void applyQuality();
+  double lastFrameAt_ = -1.0;
   bool paused_ = false;
   bool renderFailed_ = false;
   bool screenshotPending_ = false;

@@ -63,6 +63,7 @@
   X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                \
   X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                \
   X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)              \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)          \
   X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)              \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                      \
   X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                \
@@ -73,7 +74,16 @@
   X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                          \
   X(PFNGLSCISSORPROC, Scissor)                                      \
   X(PFNGLCOLORMASKPROC, ColorMask)                                  \
-  X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)
+  X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                        \
+  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                    \
+  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)              \
+  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                    \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)              \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)      \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                      \
+  X(PFNGLFLUSHPROC, Flush)                                          \
+  X(PFNGLCULLFACEPROC, CullFace)                                    \
+  X(PFNGLFRONTFACEPROC, FrontFace)
 
 namespace client::gl {
 

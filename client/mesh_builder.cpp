@@ -1,6 +1,7 @@
 #include "client/mesh_builder.h"
 
 #include <cmath>
+#include <utility>
 
 namespace client {
 
@@ -18,10 +19,13 @@ struct Out {
   // Unit-space triangle with one unit-space normal, placed by the part.
   void tri(Vec3 a, Vec3 b, Vec3 c, Vec3 n) {
     Vec3 wn = glm::normalize(part.rotation * (n / glm::max(part.size, Vec3(1e-4f))));
-    for (const Vec3& p : {a, b, c}) {
-      Vec3 w = part.position + part.rotation * (p * part.size);
-      v.push_back(MeshVertex{w.x, w.y, w.z, wn.x, wn.y, wn.z, float(part.paint), float(static_cast<int>(part.pattern))});
-    }
+    Vec3 w[3] = {part.position + part.rotation * (a * part.size), part.position + part.rotation * (b * part.size),
+                 part.position + part.rotation * (c * part.size)};
+    // Wound counter-clockwise seen from the side the normal faces, so the
+    // renderer can leave out the faces turned away from the eye.
+    if (glm::dot(glm::cross(w[1] - w[0], w[2] - w[0]), wn) < 0.f) std::swap(w[1], w[2]);
+    for (const Vec3& p : w)
+      v.push_back(MeshVertex{p.x, p.y, p.z, wn.x, wn.y, wn.z, float(part.paint), float(static_cast<int>(part.pattern))});
   }
   void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
     tri(a, b, c, n);

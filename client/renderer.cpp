@@ -3,77 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <string>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "client/gl.h"
+#include "client/patterns.h"
 #include "client/shaders.h"
 
 namespace client {
 
 namespace {
-
-// Packed dirt as a multiplier round 0.5: grain, pebbles and the tracks of many
-// earlier shows, tiled over the floor.
-std::vector<uint8_t> dirtTexture(int n) {
-  std::vector<float> v(size_t(n) * n, 0.5f);
-  auto hash = [](int x, int y) {
-    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return float((h ^ (h >> 16)) & 0xffff) / 65535.f;
-  };
-  auto noise = [&](float x, float y, int period) {
-    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-    float fx = x - float(x0), fy = y - float(y0);
-    auto at = [&](int a, int b) { return hash(((a % period) + period) % period, ((b % period) + period) % period); };
-    float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    return glm::mix(glm::mix(at(x0, y0), at(x0 + 1, y0), sx), glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx), sy);
-  };
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      float g = 0.f, amp = 0.5f;
-      for (int o = 0, p = 4; o < 4; ++o, p *= 2, amp *= 0.5f)
-        g += amp * noise(float(x) * p / n, float(y) * p / n, p);
-      float pebble = hash(x, y) > 0.985f ? 0.12f : 0.f;
-      v[size_t(y) * n + x] = 0.42f + 0.16f * g + pebble;
-    }
-  // Tyre tracks: pairs of treaded bands along sweeping curves.
-  const float kPi = 3.14159265f;
-  for (int t = 0; t < 7; ++t) {
-    float phase = hash(t, 7) * 2.f * kPi, amp = 0.08f + 0.12f * hash(t, 3), base = hash(t, 11);
-    float freq = float(1 + t % 3);
-    bool alongX = t % 2 == 0;
-    for (int i = 0; i < n * 4; ++i) {
-      float u = float(i) / float(n * 4);
-      float w = base + amp * std::sin(2.f * kPi * freq * u + phase);
-      float du = 1.f / float(n * 4);
-      float slope = (amp * std::sin(2.f * kPi * freq * (u + du) + phase) - amp * std::sin(2.f * kPi * freq * u + phase)) / du;
-      float nx = -slope, ny = 1.f, len = std::sqrt(nx * nx + ny * ny);
-      nx /= len;
-      ny /= len;
-      for (float side : {-1.f, 1.f})
-        for (int k = -3; k <= 3; ++k) {
-          float off = side * 0.02f + float(k) * 0.0035f;
-          float px = u + nx * off, py = w + ny * off;
-          if (!alongX) std::swap(px, py);
-          int ix = ((int(px * n) % n) + n) % n, iy = ((int(py * n) % n) + n) % n;
-          // Chevron lugs: the band is darker in stripes across it.
-          float lug = std::fmod(u * n * 1.5f + std::abs(float(k)) * 0.25f, 1.f) < 0.55f ? 0.74f : 0.86f;
-          float& c = v[size_t(iy) * n + ix];
-          c = std::min(c, 0.5f * lug);
-        }
-    }
-  }
-  std::vector<uint8_t> rgb(size_t(n) * n * 3);
-  for (size_t i = 0; i < v.size(); ++i) {
-    float c = std::clamp(v[i], 0.f, 1.f);
-    rgb[i * 3] = uint8_t(std::min(255.f, c * 255.f * 1.02f));
-    rgb[i * 3 + 1] = uint8_t(c * 255.f);
-    rgb[i * 3 + 2] = uint8_t(c * 255.f * 0.96f);
-  }
-  return rgb;
-}
 
 unsigned compile(GLenum kind, const std::string& source) {
   unsigned s = gl::CreateShader(kind);
@@ -176,24 +119,55 @@ void upload3D(unsigned& vao, unsigned& vbo, const std::vector<Vertex3D>& mesh) {
   gl::BindVertexArray(0);
 }
 
+// The order the lit pass takes the patterns in: the small near things first,
+// so the floor under them and the stands behind them lose those pixels to the
+// depth test before they are shaded.
+constexpr int kPatternOrder[shaders::kPatternKinds] = {0, 4, 5, 2, 3, 1};
+
+// An orthographic box from the sun round `centre`, `radius` across.
+glm::mat4 sunViewProj(const eng::Vec3& sunDir, const eng::Vec3& centre, float radius) {
+  eng::Vec3 d = glm::normalize(sunDir);
+  eng::Vec3 up = std::abs(d.y) > 0.95f ? eng::kForward : eng::kUp;
+  glm::mat4 view = glm::lookAt(centre - d * (radius * 3.f), centre, up);
+  return glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 6.f) * view;
+}
+
+// The floor is the same on every start: made once a process (read from the
+// cache folder when an earlier run left it there).
+const PatternImage& floorDirt() {
+  static const PatternImage image = cachedDirtPattern(patternCacheFolder());
+  return image;
+}
+
+unsigned uploadPattern(const PatternImage& img) {
+  static const GLenum kFormats[5] = {0, GL_RED, GL_RG, GL_RGB, GL_RGBA};
+  static const GLenum kInternal[5] = {0, GL_R8, GL_RG8, GL_RGB8, GL_RGBA8};
+  unsigned t = 0;
+  gl::GenTextures(1, &t);
+  gl::BindTexture(GL_TEXTURE_2D, t);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(kInternal[img.channels]), img.width, img.height, 0,
+                 kFormats[img.channels], GL_UNSIGNED_BYTE, img.pixels.data());
+  gl::GenerateMipmap(GL_TEXTURE_2D);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return t;
+}
+
 }  // namespace
 
-Renderer::Renderer(bool gles) {
-  prog3D_ = program(gles, "flat");
-  prog2D_ = program(gles, "ui");
-  u3_.model = gl::GetUniformLocation(prog3D_, "uModel");
-  u3_.viewProj = gl::GetUniformLocation(prog3D_, "uViewProj");
-  u3_.normal = gl::GetUniformLocation(prog3D_, "uNormal");
-  u3_.colour = gl::GetUniformLocation(prog3D_, "uColour");
-  u3_.light = gl::GetUniformLocation(prog3D_, "uLight");
-  u3_.checker = gl::GetUniformLocation(prog3D_, "uChecker");
-  u3_.unlit = gl::GetUniformLocation(prog3D_, "uUnlit");
-  u3_.eye = gl::GetUniformLocation(prog3D_, "uEye");
-  u3_.fog = gl::GetUniformLocation(prog3D_, "uFog");
-  u2_.screen = gl::GetUniformLocation(prog2D_, "uScreen");
-  u2_.tex = gl::GetUniformLocation(prog2D_, "uTex");
-  u2_.useTex = gl::GetUniformLocation(prog2D_, "uUseTex");
-
+QualityLevel qualityLevel(eng::Quality q) {
+  switch (q) {
+    case eng::Quality::Low: return QualityLevel{0, 0, 8, 0.35f, 1.f};
+    case eng::Quality::High: return QualityLevel{1024, 4, 16, 1.f, 2.f};
+    case eng::Quality::Auto:
+    case eng::Quality::Medium: break;
+  }
+  return QualityLevel{1024, 1, 16, 0.7f, 1.5f};
+}
+Renderer::Renderer(bool gles) : gles_(gles), level_(qualityLevel(eng::Quality::Auto)) {
   auto cube = cubeMesh();
   cubeCount_ = static_cast<int>(cube.size());
   upload3D(cubeVao_, cubeVbo_, cube);
@@ -201,19 +175,7 @@ Renderer::Renderer(bool gles) {
   wheelCount_ = static_cast<int>(wheel.size());
   upload3D(wheelVao_, wheelVbo_, wheel);
 
-  progMesh_ = program(gles, "mesh");
-  progShadow_ = program(gles, "shadow");
-  progSky_ = program(gles, "sky");
-  progBlob_ = program(gles, "blob");
-  auto um = [&](const char* n) { return gl::GetUniformLocation(progMesh_, n); };
-  um_ = {um("uViewProj"), um("uPalette"),  um("uStripe"), um("uBurnt"),  um("uSunDir"),  um("uSunColour"),
-         um("uAmbient"),  um("uEye"),      um("uFogColour"), um("uFog"), um("uShadowVP"), um("uShadow"),
-         um("uShadowOn"), um("uDirt"),     um("uGround")};
-  us_.viewProj = gl::GetUniformLocation(progShadow_, "uViewProj");
-  uk_ = {gl::GetUniformLocation(progSky_, "uInvViewProj"), gl::GetUniformLocation(progSky_, "uTop"),
-         gl::GetUniformLocation(progSky_, "uHorizon"), gl::GetUniformLocation(progSky_, "uGround"),
-         gl::GetUniformLocation(progSky_, "uSunDir")};
-  ub_.viewProj = gl::GetUniformLocation(progBlob_, "uViewProj");
+  meshPrograms_.resize(shaders::program("mesh").variants.size());
   gl::GenBuffers(1, &instanceVbo_);
   gl::GenVertexArrays(1, &emptyVao_);
   gl::GenVertexArrays(1, &blobVao_);
@@ -226,49 +188,9 @@ Renderer::Renderer(bool gles) {
   gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
   gl::BindVertexArray(0);
 
-  // The dirt of the arena floor.
-  {
-    const int n = 256;
-    auto rgb = dirtTexture(n);
-    gl::GenTextures(1, &dirtTex_);
-    gl::BindTexture(GL_TEXTURE_2D, dirtTex_);
-    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGB, n, n, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    gl::GenerateMipmap(GL_TEXTURE_2D);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  }
-
-  // The sun's depth map; MA_SHADOWS=blob (or a device without depth textures) draws blob shadows instead.
+  // MA_SHADOWS=blob (or a device without depth textures) draws blob shadows instead of the sun's map.
   const char* mode = std::getenv("MA_SHADOWS");
-  if (!(mode && std::string(mode) == "blob")) {
-    shadowSize_ = 1024;
-    gl::GenTextures(1, &shadowTex_);
-    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_INT, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    gl::GenFramebuffers(1, &shadowFbo_);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    GLenum none = GL_NONE;
-    gl::DrawBuffers(1, &none);
-    gl::ReadBuffer(GL_NONE);
-    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      gl::DeleteFramebuffers(1, &shadowFbo_);
-      gl::DeleteTextures(1, &shadowTex_);
-      shadowFbo_ = shadowTex_ = 0;
-      shadowSize_ = 0;
-    }
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
+  shadowsSupported_ = !(mode && std::string(mode) == "blob");
 
   gl::GenVertexArrays(1, &vao2D_);
   gl::GenBuffers(1, &vbo2D_);
@@ -285,32 +207,70 @@ Renderer::Renderer(bool gles) {
 
 Renderer::~Renderer() {
   if (!gl::loaded()) return;
-  unsigned vaos[3] = {cubeVao_, wheelVao_, vao2D_};
-  unsigned vbos[3] = {cubeVbo_, wheelVbo_, vbo2D_};
-  gl::DeleteVertexArrays(3, vaos);
-  gl::DeleteBuffers(3, vbos);
-  gl::DeleteProgram(prog3D_);
-  gl::DeleteProgram(prog2D_);
+  unsigned vaos[5] = {cubeVao_, wheelVao_, vao2D_, emptyVao_, blobVao_};
+  unsigned vbos[5] = {cubeVbo_, wheelVbo_, vbo2D_, instanceVbo_, blobVbo_};
+  gl::DeleteVertexArrays(5, vaos);
+  gl::DeleteBuffers(5, vbos);
   for (int i = 0; i < int(meshes_.size()); ++i) destroyMesh(i);
   recipeMeshes_.clear();
-  unsigned more[3] = {emptyVao_, blobVao_, 0};
-  gl::DeleteVertexArrays(2, more);
-  unsigned bufs[2] = {instanceVbo_, blobVbo_};
-  gl::DeleteBuffers(2, bufs);
-  unsigned texs[2] = {dirtTex_, shadowTex_};
-  gl::DeleteTextures(2, texs);
+  // The banded patterns share one texture.
+  unsigned texs[5] = {patternTex_[1], patternTex_[2], patternTex_[3], shadowTex_, worldColour_};
+  gl::DeleteTextures(5, texs);
+  if (worldDepth_) gl::DeleteRenderbuffers(1, &worldDepth_);
   if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
-  for (unsigned p : {progMesh_, progShadow_, progSky_, progBlob_}) gl::DeleteProgram(p);
+  if (worldFbo_) gl::DeleteFramebuffers(1, &worldFbo_);
+  for (const MeshProgram& p : meshPrograms_) gl::DeleteProgram(p.id);
+  for (unsigned p : {prog3D_, prog2D_[0], prog2D_[1], progShadow_, progSky_, progBlob_}) gl::DeleteProgram(p);
+}
+
+void Renderer::setQuality(eng::Quality q) {
+  quality_ = q;
+  level_ = qualityLevel(q);
+  if (patternTex_[3] && crowdSeatPixels_ != level_.crowdSeatPixels) {
+    gl::DeleteTextures(1, &patternTex_[3]);
+    patternTex_[3] = 0;
+  }
+}
+
+float Renderer::worldScale() const {
+  return pixelRatio_ > level_.maxPixelRatio ? level_.maxPixelRatio / pixelRatio_ : 1.f;
 }
 
 int Renderer::createMesh(const std::vector<MeshVertex>& vertices) {
+  // Triangles grouped by pattern, each pattern's run drawn by its own program;
+  // corners shared within a run (the two triangles of a flat quad) are shaded once.
   Mesh m;
-  m.count = static_cast<int>(vertices.size());
+  std::vector<MeshVertex> unique;
+  std::vector<uint32_t> indices;
+  indices.reserve(vertices.size());
+  std::unordered_map<std::string_view, uint32_t> seen;
+  std::vector<MeshVertex> keyed = vertices;  // stable storage for the keys' bytes
+  auto key = [&](size_t i) { return std::string_view(reinterpret_cast<const char*>(&keyed[i]), sizeof(MeshVertex)); };
+  for (int p = 0; p < shaders::kPatternKinds; ++p) {
+    m.first[size_t(p)] = static_cast<int>(indices.size());
+    seen.clear();
+    for (size_t t = 0; t + 2 < vertices.size(); t += 3) {
+      int kind = static_cast<int>(vertices[t].pattern + 0.5f);
+      if (kind < 0 || kind >= shaders::kPatternKinds) kind = 0;
+      if (kind != p) continue;
+      for (size_t i = t; i < t + 3; ++i) {
+        auto [it, fresh] = seen.emplace(key(i), static_cast<uint32_t>(unique.size()));
+        if (fresh) unique.push_back(vertices[i]);
+        indices.push_back(it->second);
+      }
+    }
+    m.length[size_t(p)] = static_cast<int>(indices.size()) - m.first[size_t(p)];
+  }
+  m.count = static_cast<int>(indices.size());
   gl::GenVertexArrays(1, &m.vao);
   gl::GenBuffers(1, &m.vbo);
+  gl::GenBuffers(1, &m.ebo);
   gl::BindVertexArray(m.vao);
   gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(MeshVertex)), unique.data(),
+                 GL_STATIC_DRAW);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
   const int stride = sizeof(MeshVertex);
   gl::EnableVertexAttribArray(0);
@@ -321,7 +281,8 @@ int Renderer::createMesh(const std::vector<MeshVertex>& vertices) {
   gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
   gl::EnableVertexAttribArray(3);
   gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
-  // The instances' model matrices, one column per attribute, from the shared instance buffer.
+  // The instances' model matrices, one column per attribute, from the shared
+  // instance buffer; each draw points them at its batch's run.
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   for (int c = 0; c < 4; ++c) {
     gl::EnableVertexAttribArray(4 + c);
@@ -361,18 +322,76 @@ void Renderer::clearDepth() {
 void Renderer::destroyMesh(int mesh) {
   if (mesh < 0 || mesh >= int(meshes_.size()) || meshes_[mesh].vao == 0) return;
   gl::DeleteVertexArrays(1, &meshes_[mesh].vao);
-  gl::DeleteBuffers(1, &meshes_[mesh].vbo);
+  unsigned bufs[2] = {meshes_[mesh].vbo, meshes_[mesh].ebo};
+  gl::DeleteBuffers(2, bufs);
   meshes_[mesh] = Mesh{};
 }
 
-void Renderer::uploadInstances(const std::vector<glm::mat4>& models) {
+const Renderer::Mesh* Renderer::meshOf(const MeshBatch& b) const {
+  if (b.models.empty() || b.mesh < 0 || b.mesh >= int(meshes_.size()) || !meshes_[size_t(b.mesh)].vao) return nullptr;
+  return &meshes_[size_t(b.mesh)];
+}
+
+void Renderer::uploadInstances(const std::vector<MeshBatch>& batches) {
+  instances_.clear();
+  instanceStart_.clear();
+  for (const MeshBatch& b : batches) {
+    instanceStart_.push_back(static_cast<int>(instances_.size()));
+    instances_.insert(instances_.end(), b.models.begin(), b.models.end());
+  }
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(),
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)), instances_.data(),
                  GL_STREAM_DRAW);
 }
 
+void Renderer::pointInstances(int batch) {
+  const size_t start = size_t(instanceStart_[size_t(batch)]) * sizeof(glm::mat4);
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (int c = 0; c < 4; ++c)
+    gl::VertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                            reinterpret_cast<void*>(start + size_t(c) * sizeof(glm::vec4)));
+}
+
+void Renderer::ensureShadowMap() {
+  const int size = level_.shadowMapSize;
+  if (!shadowsSupported_ || size <= 0 || (shadowFbo_ && shadowSize_ == size)) return;
+  if (shadowFbo_) {
+    gl::DeleteFramebuffers(1, &shadowFbo_);
+    gl::DeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+  }
+  shadowSize_ = size;
+  gl::GenTextures(1, &shadowTex_);
+  gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // Linear filtering of a compared texture: each tap is a 2 x 2 filtered comparison.
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  gl::GenFramebuffers(1, &shadowFbo_);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLenum none = GL_NONE;
+  gl::DrawBuffers(1, &none);
+  gl::ReadBuffer(GL_NONE);
+  if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    gl::DeleteFramebuffers(1, &shadowFbo_);
+    gl::DeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+    shadowSize_ = 0;
+    shadowsSupported_ = false;
+  }
+  gl::BindFramebuffer(GL_FRAMEBUFFER, inWorldTarget_ ? worldFbo_ : 0);
+}
+
 void Renderer::renderShadowMap(const std::vector<MeshBatch>& batches, const glm::mat4& lightViewProj) {
-  if (!shadowFbo_) return;
+  if (!progShadow_) {
+    progShadow_ = program(gles_, "shadow");
+    us_.viewProj = gl::GetUniformLocation(progShadow_, "uViewProj");
+  }
   gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   gl::Viewport(0, 0, shadowSize_, shadowSize_);
   gl::Disable(GL_SCISSOR_TEST);
@@ -381,30 +400,183 @@ void Renderer::renderShadowMap(const std::vector<MeshBatch>& batches, const glm:
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_BLEND);
   gl::Clear(GL_DEPTH_BUFFER_BIT);
+  // A rim of one texel stays at the far depth: past the map's edge the lookup
+  // clamps onto it and finds light, so no pixel needs to test its bounds.
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
   gl::Enable(GL_POLYGON_OFFSET_FILL);
   gl::PolygonOffset(1.5f, 2.f);
   gl::UseProgram(progShadow_);
   gl::UniformMatrix4fv(us_.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-  for (const MeshBatch& b : batches) {
-    if (!b.castShadows || b.models.empty() || b.mesh < 0 || b.mesh >= int(meshes_.size())) continue;
-    const Mesh& m = meshes_[b.mesh];
-    if (!m.vao) continue;
-    uploadInstances(b.models);
-    gl::BindVertexArray(m.vao);
-    gl::DrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<int>(b.models.size()));
-    countDraw(static_cast<long long>(m.count / 3) * static_cast<long long>(b.models.size()));
+  for (size_t i = 0; i < batches.size(); ++i) {
+    const Mesh* m = meshOf(batches[i]);
+    if (!m || !batches[i].castShadows) continue;
+    gl::BindVertexArray(m->vao);
+    pointInstances(static_cast<int>(i));
+    int n = static_cast<int>(batches[i].models.size());
+    gl::DrawElementsInstanced(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr, n);
+    countDraw(static_cast<long long>(m->count / 3) * n);
   }
   gl::Disable(GL_POLYGON_OFFSET_FILL);
+  gl::Disable(GL_CULL_FACE);
   gl::BindVertexArray(0);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-  resetViewport();
+  gl::BindFramebuffer(GL_FRAMEBUFFER, inWorldTarget_ ? worldFbo_ : 0);
+  setViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3], scissor_);
 }
 
-void Renderer::drawSky(const glm::mat4& view, const glm::mat4& projection, const Lighting& light) {
+Renderer::MeshProgram& Renderer::meshProgram(int pattern, int taps) {
+  size_t v = shaders::meshVariant(pattern, taps);
+  MeshProgram& p = meshPrograms_[v];
+  if (p.id) return p;
+  p.id = program(gles_, "mesh", &shaders::program("mesh").variants[v]);
+  auto u = [&](const char* n) { return gl::GetUniformLocation(p.id, n); };
+  p.viewProj = u("uViewProj");
+  p.shadowVP = u("uShadowVP");
+  p.palette = u("uPalette");
+  p.keep = u("uKeep");
+  p.sunDir = u("uSunDir");
+  p.ambient = u("uAmbient");
+  p.ground = u("uGround");
+  p.eye = u("uEye");
+  p.shadow = u("uShadow");
+  p.shadowTexel = u("uShadowTexel");
+  p.pattern = u("uPattern");
+  p.stripe = u("uStripe");
+  p.burntColour = u("uBurntColour");
+  p.sunColour = u("uSunColour");
+  p.fogColour = u("uFogColour");
+  p.fog = u("uFog");
+  gl::UseProgram(p.id);
+  gl::Uniform1i(p.shadow, 1);
+  gl::Uniform1i(p.pattern, 2);
+  return p;
+}
+
+unsigned Renderer::patternTexture(int pattern) {
+  using eng::render::Pattern;
+  if (pattern <= 0 || pattern >= shaders::kPatternKinds) return 0;
+  unsigned& t = patternTex_[size_t(pattern)];
+  if (t) return t;
+  switch (static_cast<Pattern>(pattern)) {
+    case Pattern::Dirt: t = uploadPattern(floorDirt()); break;
+    case Pattern::Crowd:
+      crowdSeatPixels_ = level_.crowdSeatPixels;
+      t = uploadPattern(crowdPattern(crowdSeatPixels_));
+      break;
+    default: {
+      // Stripes, slats and tread are one texture, a channel each.
+      unsigned& bands = patternTex_[size_t(Pattern::Hazard)];
+      if (!bands) bands = uploadPattern(bandPattern());
+      patternTex_[size_t(Pattern::Grille)] = patternTex_[size_t(Pattern::Tread)] = bands;
+      break;
+    }
+  }
+  return t;
+}
+
+void Renderer::drawWorld(const std::vector<MeshBatch>& batches, const WorldPass& pass) {
+  uploadInstances(batches);
+  ensureShadowMap();
+  const bool shadows = shadowMapsAvailable() && shadowFbo_;
+  glm::mat4 shadowVP = sunViewProj(pass.light.sunDirection, pass.shadowCentre, pass.shadowRadius);
+  if (shadows) renderShadowMap(batches, shadowVP);
+  glm::mat4 vp = pass.projection * pass.view;
+  drawLit(batches, vp, shadowVP, pass, shadows);
+  if (!shadows && pass.blobs) drawBlobShadows(*pass.blobs, vp);
+  if (pass.sky) drawSky(pass);
+}
+
+void Renderer::drawLit(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const glm::mat4& shadowVP,
+                       const WorldPass& pass, bool shadows) {
+  const Lighting& light = pass.light;
+  const int taps = shadows ? level_.shadowTaps : 0;
+  ++pass_;
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+  // Meshes are closed and wound counter-clockwise outside (mesh_builder): the
+  // faces turned away are left out. A view that mirrors (ours mirrors z) turns
+  // the winding round.
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::FrontFace(glm::determinant(glm::mat3(pass.view)) < 0.f ? GL_CW : GL_CCW);
+  gl::ActiveTexture(GL_TEXTURE1);
+  gl::BindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
+  for (int pattern : kPatternOrder) {
+    bool any = false;
+    for (const MeshBatch& b : batches)
+      if (const Mesh* m = meshOf(b); m && b.material && m->length[size_t(pattern)] > 0) any = true;
+    if (!any) continue;
+    MeshProgram& p = meshProgram(pattern, taps);
+    gl::UseProgram(p.id);
+    if (p.pass != pass_) {
+      p.pass = pass_;
+      eng::Vec3 d = glm::normalize(light.sunDirection);
+      gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+      gl::UniformMatrix4fv(p.shadowVP, 1, GL_FALSE, glm::value_ptr(shadowVP));
+      gl::Uniform3f(p.sunDir, d.x, d.y, d.z);
+      gl::Uniform3f(p.sunColour, light.sunColour.x, light.sunColour.y, light.sunColour.z);
+      gl::Uniform3f(p.ambient, light.ambient.x, light.ambient.y, light.ambient.z);
+      gl::Uniform3f(p.ground, light.ground.x, light.ground.y, light.ground.z);
+      gl::Uniform3f(p.eye, pass.eye.x, pass.eye.y, pass.eye.z);
+      gl::Uniform3f(p.fogColour, light.skyHorizon.x, light.skyHorizon.y, light.skyHorizon.z);
+      gl::Uniform2f(p.fog, light.fogStart, light.fogEnd);
+      float texel = shadowSize_ > 0 ? 0.7f / float(shadowSize_) : 0.f;
+      gl::Uniform2f(p.shadowTexel, texel, texel);
+    }
+    gl::ActiveTexture(GL_TEXTURE2);
+    gl::BindTexture(GL_TEXTURE_2D, patternTexture(pattern));
+    gl::ActiveTexture(GL_TEXTURE0);
+    const eng::render::Material* current = nullptr;
+    for (size_t i = 0; i < batches.size(); ++i) {
+      const MeshBatch& b = batches[i];
+      const Mesh* m = meshOf(b);
+      if (!m || !b.material || m->length[size_t(pattern)] == 0) continue;
+      if (b.material != current) {
+        current = b.material;
+        float pal[eng::render::kPaletteSize * 4];
+        for (size_t k = 0; k < eng::render::kPaletteSize; ++k) {
+          const auto& paint = b.material->palette[k];
+          pal[k * 4] = paint.colour.x;
+          pal[k * 4 + 1] = paint.colour.y;
+          pal[k * 4 + 2] = paint.colour.z;
+          pal[k * 4 + 3] = paint.glow;
+        }
+        const float burnt = b.material->burnt;
+        const eng::Vec3 charred = eng::Vec3(0.06f, 0.05f, 0.045f) * burnt;
+        gl::Uniform4fv(p.palette, eng::render::kPaletteSize, pal);
+        gl::Uniform3f(p.stripe, b.material->stripe.x, b.material->stripe.y, b.material->stripe.z);
+        gl::Uniform1f(p.keep, 1.f - burnt);
+        gl::Uniform3f(p.burntColour, charred.x, charred.y, charred.z);
+      }
+      gl::BindVertexArray(m->vao);
+      pointInstances(static_cast<int>(i));
+      int n = static_cast<int>(b.models.size());
+      gl::DrawElementsInstanced(GL_TRIANGLES, m->length[size_t(pattern)], GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(size_t(m->first[size_t(pattern)]) * sizeof(uint32_t)), n);
+      countDraw(static_cast<long long>(m->length[size_t(pattern)] / 3) * n);
+    }
+  }
+  gl::BindVertexArray(0);
+  gl::Disable(GL_CULL_FACE);
+}
+
+void Renderer::drawSky(const WorldPass& pass) {
+  if (!progSky_) {
+    progSky_ = program(gles_, "sky");
+    uk_ = {gl::GetUniformLocation(progSky_, "uInvViewProj"), gl::GetUniformLocation(progSky_, "uTop"),
+           gl::GetUniformLocation(progSky_, "uHorizon"), gl::GetUniformLocation(progSky_, "uGround"),
+           gl::GetUniformLocation(progSky_, "uSunDir")};
+  }
+  const Lighting& light = pass.light;
+  // At the far plane, tested against what the world drew: only open pixels are shaded.
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
   gl::Disable(GL_BLEND);
   gl::DepthMask(GL_FALSE);
   gl::UseProgram(progSky_);
-  glm::mat4 inv = glm::inverse(projection * glm::mat4(glm::mat3(view)));
+  glm::mat4 inv = glm::inverse(pass.projection * glm::mat4(glm::mat3(pass.view)));
   gl::UniformMatrix4fv(uk_.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
   gl::Uniform3f(uk_.top, light.skyTop.x, light.skyTop.y, light.skyTop.z);
   gl::Uniform3f(uk_.horizon, light.skyHorizon.x, light.skyHorizon.y, light.skyHorizon.z);
@@ -418,68 +590,18 @@ void Renderer::drawSky(const glm::mat4& view, const glm::mat4& projection, const
   gl::DepthMask(GL_TRUE);
 }
 
-void Renderer::drawMeshes(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const eng::Vec3& eye,
-                          const Lighting& light) {
-  gl::Enable(GL_DEPTH_TEST);
-  gl::DepthFunc(GL_LEQUAL);
-  gl::DepthMask(GL_TRUE);
-  gl::Disable(GL_BLEND);
-  gl::Disable(GL_CULL_FACE);
-  gl::UseProgram(progMesh_);
-  gl::UniformMatrix4fv(um_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  gl::UniformMatrix4fv(um_.shadowVP, 1, GL_FALSE, glm::value_ptr(light.shadowViewProj));
-  eng::Vec3 d = glm::normalize(light.sunDirection);
-  gl::Uniform3f(um_.sunDir, d.x, d.y, d.z);
-  gl::Uniform3f(um_.sunColour, light.sunColour.x, light.sunColour.y, light.sunColour.z);
-  gl::Uniform3f(um_.ambient, light.ambient.x, light.ambient.y, light.ambient.z);
-  gl::Uniform3f(um_.groundColour, light.ground.x, light.ground.y, light.ground.z);
-  gl::Uniform3f(um_.eye, eye.x, eye.y, eye.z);
-  gl::Uniform3f(um_.fogColour, light.skyHorizon.x, light.skyHorizon.y, light.skyHorizon.z);
-  gl::Uniform2f(um_.fog, light.fogStart, light.fogEnd);
-  bool shadows = light.shadows && shadowFbo_;
-  gl::Uniform1f(um_.shadowOn, shadows ? 1.f : 0.f);
-  gl::ActiveTexture(GL_TEXTURE1);
-  gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
-  gl::Uniform1i(um_.shadow, 1);
-  gl::ActiveTexture(GL_TEXTURE2);
-  gl::BindTexture(GL_TEXTURE_2D, dirtTex_);
-  gl::Uniform1i(um_.dirt, 2);
-  gl::ActiveTexture(GL_TEXTURE0);
-  const eng::render::Material* current = nullptr;
-  for (const MeshBatch& b : batches) {
-    if (b.models.empty() || b.mesh < 0 || b.mesh >= int(meshes_.size()) || !b.material) continue;
-    const Mesh& m = meshes_[b.mesh];
-    if (!m.vao) continue;
-    if (b.material != current) {
-      current = b.material;
-      float pal[eng::render::kPaletteSize * 4];
-      for (size_t i = 0; i < eng::render::kPaletteSize; ++i) {
-        const auto& p = b.material->palette[i];
-        pal[i * 4] = p.colour.x;
-        pal[i * 4 + 1] = p.colour.y;
-        pal[i * 4 + 2] = p.colour.z;
-        pal[i * 4 + 3] = p.glow;
-      }
-      gl::Uniform4fv(um_.palette, eng::render::kPaletteSize, pal);
-      gl::Uniform3f(um_.stripe, b.material->stripe.x, b.material->stripe.y, b.material->stripe.z);
-      gl::Uniform1f(um_.burnt, b.material->burnt);
-    }
-    uploadInstances(b.models);
-    gl::BindVertexArray(m.vao);
-    gl::DrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<int>(b.models.size()));
-    countDraw(static_cast<long long>(m.count / 3) * static_cast<long long>(b.models.size()));
-  }
-  gl::BindVertexArray(0);
-}
-
 void Renderer::drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::mat4& viewProj) {
   if (blobs.empty()) return;
-  std::vector<float> v;
+  if (!progBlob_) {
+    progBlob_ = program(gles_, "blob");
+    ub_.viewProj = gl::GetUniformLocation(progBlob_, "uViewProj");
+  }
+  blobVertices_.clear();
   for (const auto& b : blobs) {
     float x = b.x, y = b.y + 0.03f, z = b.z, r = b.w;
     float q[6][5] = {{x - r, y, z - r, -1, -1}, {x + r, y, z - r, 1, -1}, {x + r, y, z + r, 1, 1},
                      {x - r, y, z - r, -1, -1}, {x + r, y, z + r, 1, 1},  {x - r, y, z + r, -1, 1}};
-    for (auto& p : q) v.insert(v.end(), p, p + 5);
+    for (auto& p : q) blobVertices_.insert(blobVertices_.end(), p, p + 5);
   }
   gl::Enable(GL_BLEND);
   gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -488,26 +610,81 @@ void Renderer::drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::m
   gl::UniformMatrix4fv(ub_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   gl::BindVertexArray(blobVao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, blobVbo_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
-  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<int>(v.size() / 5));
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobVertices_.size() * sizeof(float)), blobVertices_.data(),
+                 GL_STREAM_DRAW);
+  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<int>(blobVertices_.size() / 5));
   countDraw(static_cast<long long>(blobs.size()) * 2);
   gl::BindVertexArray(0);
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_BLEND);
 }
 
+void Renderer::setViewport(int x, int y, int w, int h, bool scissor) {
+  viewport_[0] = x;
+  viewport_[1] = y;
+  viewport_[2] = w;
+  viewport_[3] = h;
+  scissor_ = scissor;
+  gl::Viewport(x, y, w, h);
+  if (scissor) {
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(x, y, w, h);
+  } else {
+    gl::Disable(GL_SCISSOR_TEST);
+  }
+}
+
 void Renderer::setViewportRect(float x, float y, float w, float h) {
+  finishWorldTarget();
   int ix = static_cast<int>(std::floor(x)), iw = std::max(1, static_cast<int>(std::ceil(w)));
   int ih = std::max(1, static_cast<int>(std::ceil(h)));
   int iy = height_ - static_cast<int>(std::floor(y)) - ih;
-  gl::Viewport(ix, iy, iw, ih);
-  gl::Enable(GL_SCISSOR_TEST);
-  gl::Scissor(ix, iy, iw, ih);
+  setViewport(ix, iy, iw, ih, true);
 }
 
 void Renderer::resetViewport() {
+  if (inWorldTarget_) setViewport(0, 0, worldW_, worldH_, false);
+  else setViewport(0, 0, width_, height_, false);
+}
+
+void Renderer::ensureWorldTarget(int w, int h) {
+  if (worldFbo_ && worldW_ == w && worldH_ == h) return;
+  if (!worldFbo_) {
+    gl::GenFramebuffers(1, &worldFbo_);
+    gl::GenTextures(1, &worldColour_);
+    gl::GenRenderbuffers(1, &worldDepth_);
+  }
+  worldW_ = w;
+  worldH_ = h;
+  gl::BindTexture(GL_TEXTURE_2D, worldColour_);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, worldDepth_);
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, worldFbo_);
+  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldColour_, 0);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth_);
+  GLenum colour = GL_COLOR_ATTACHMENT0;
+  gl::DrawBuffers(1, &colour);
+  if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    // No smaller world on this device: it is drawn at the window's own size.
+    gl::DeleteFramebuffers(1, &worldFbo_);
+    worldFbo_ = 0;
+    worldW_ = worldH_ = 0;
+  }
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::finishWorldTarget() {
+  if (!inWorldTarget_) return;
+  inWorldTarget_ = false;
   gl::Disable(GL_SCISSOR_TEST);
-  gl::Viewport(0, 0, width_, height_);
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, worldFbo_);
+  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl::BlitFramebuffer(0, 0, worldW_, worldH_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  setViewport(0, 0, width_, height_, false);
 }
 
 void Renderer::beginFrame(int width, int height, const eng::Vec4& clear) {
@@ -522,13 +699,29 @@ void Renderer::beginFrame(int width, int height, const eng::Vec4& clear) {
       ++it;
     }
   }
-  gl::Viewport(0, 0, width_, height_);
+  float scale = worldScale();
+  inWorldTarget_ = false;
+  if (scale < 1.f) {
+    ensureWorldTarget(std::max(1, int(std::lround(float(width_) * scale))),
+                      std::max(1, int(std::lround(float(height_) * scale))));
+    inWorldTarget_ = worldFbo_ != 0;
+  }
+  gl::BindFramebuffer(GL_FRAMEBUFFER, inWorldTarget_ ? worldFbo_ : 0);
+  resetViewport();
   gl::DepthMask(GL_TRUE);
   gl::ClearColor(clear.x, clear.y, clear.z, 1.f);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void Renderer::endFrame() { finishWorldTarget(); }
+
 void Renderer::begin3D(const glm::mat4& view, const glm::mat4& projection, const eng::Vec3& eye, const eng::Vec4& fog) {
+  if (!prog3D_) {
+    prog3D_ = program(gles_, "flat");
+    auto u = [&](const char* n) { return gl::GetUniformLocation(prog3D_, n); };
+    u3_ = {u("uModel"), u("uViewProj"), u("uNormal"), u("uColour"), u("uLight"),
+           u("uChecker"), u("uUnlit"), u("uEye"), u("uFog")};
+  }
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
   // The view mirrors z (our world is left-handed), so winding is not a guide: no culling.
@@ -582,18 +775,16 @@ void Renderer::end3D() {
 }
 
 void Renderer::begin2D() {
+  finishWorldTarget();
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_CULL_FACE);
   gl::Enable(GL_BLEND);
   gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  gl::UseProgram(prog2D_);
-  gl::Uniform2f(u2_.screen, static_cast<float>(width_), static_cast<float>(height_));
-  gl::Uniform1i(u2_.tex, 0);
   gl::ActiveTexture(GL_TEXTURE0);
+  current2D_ = -1;
   batch_.clear();
   batchTexture_ = 0;
 }
-
 void Renderer::push(eng::Vec2 p, eng::Vec2 uv, const eng::Vec4& c) {
   batch_.push_back(Vertex2D{p.x, p.y, uv.x, uv.y, c.x, c.y, c.z, c.w});
 }
@@ -637,7 +828,20 @@ void Renderer::texturedQuad(unsigned texture, const Quad& q, const Quad& uv, con
 
 void Renderer::flush2D() {
   if (!batch_.empty()) {
-    gl::Uniform1f(u2_.useTex, batchTexture_ ? 1.f : 0.f);
+    // Two programs, so an untextured triangle reads no texture.
+    const int k = batchTexture_ ? 1 : 0;
+    if (!prog2D_[size_t(k)]) {
+      const auto& ui = shaders::program("ui");
+      prog2D_[size_t(k)] = program(gles_, "ui", &ui.variants[size_t(k)]);
+      u2_[k].screen = gl::GetUniformLocation(prog2D_[size_t(k)], "uScreen");
+      u2_[k].tex = gl::GetUniformLocation(prog2D_[size_t(k)], "uTex");
+    }
+    if (current2D_ != k) {
+      current2D_ = k;
+      gl::UseProgram(prog2D_[size_t(k)]);
+      gl::Uniform2f(u2_[k].screen, static_cast<float>(width_), static_cast<float>(height_));
+      gl::Uniform1i(u2_[k].tex, 0);
+    }
     if (batchTexture_) gl::BindTexture(GL_TEXTURE_2D, batchTexture_);
     gl::BindVertexArray(vao2D_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo2D_);

@@ -10,6 +10,7 @@
 
 #include "client/mesh_builder.h"
 #include "engine/core/math.h"
+#include "engine/render/quality.h"
 #include "engine/render/render.h"
 
 namespace client {
@@ -46,9 +47,30 @@ struct Lighting {
   eng::Vec3 ground{0.36f, 0.3f, 0.24f};
   float fogStart = 140.f;
   float fogEnd = 650.f;
-  bool shadows = false;          // sample the shadow map rendered this frame
-  glm::mat4 shadowViewProj{1.f};
 };
+
+// One view of the world: where from, in what light, and what the sun's shadow
+// box covers (a sphere of `shadowRadius` round `shadowCentre`).
+struct WorldPass {
+  glm::mat4 view{1.f};
+  glm::mat4 projection{1.f};
+  eng::Vec3 eye{0.f};
+  Lighting light;
+  eng::Vec3 shadowCentre{0.f};
+  float shadowRadius = 50.f;
+  bool sky = true;                            // the sky behind what the world leaves open
+  const std::vector<eng::Vec4>* blobs = nullptr;  // x, z, radius on the ground where shadow maps are off
+};
+
+// What a graphics quality level sets (docs/art.md has the table).
+struct QualityLevel {
+  int shadowMapSize = 1024;  // 0: no shadow map, blob shadows under small things instead
+  int shadowTaps = 1;        // depth comparisons a pixel reads (each hardware-filtered)
+  int crowdSeatPixels = 16;  // texels across one spectator
+  float particleShare = 1.f; // of the particles the effects ask for
+  float maxPixelRatio = 2.f; // the world is drawn at no more pixels a window point than this
+};
+QualityLevel qualityLevel(eng::Quality q);  // Auto counts as Medium until it has measured
 
 class Renderer {
  public:
@@ -61,6 +83,8 @@ class Renderer {
 
   // Clears the whole drawable and sets the viewport.
   void beginFrame(int width, int height, const eng::Vec4& clear);
+  // Puts a world drawn smaller than the window onto it (begin2D does too).
+  void endFrame();
 
   // ---- world
   void begin3D(const glm::mat4& view, const glm::mat4& projection, const eng::Vec3& eye, const eng::Vec4& fog);
@@ -92,17 +116,24 @@ class Renderer {
   size_t cachedMeshes() const { return recipeMeshes_.size(); }
   void clearDepth();
   void destroyMesh(int mesh);
+  // The world's meshes from one view: the sun's shadow map first, then the lit
+  // meshes by pattern, blob shadows where there is no shadow map, and the sky
+  // last, at the far plane, where nothing else was drawn.
+  void drawWorld(const std::vector<MeshBatch>& batches, const WorldPass& pass);
   // Whether this device renders sun shadows into a depth map (else blob shadows).
-  bool shadowMapsAvailable() const { return shadowFbo_ != 0; }
-  int shadowMapSize() const { return shadowSize_; }
-  // Depth from the sun into the shadow map, for the batches that cast shadows.
-  void renderShadowMap(const std::vector<MeshBatch>& batches, const glm::mat4& lightViewProj);
-  // The sky gradient and sun behind everything (call first in the 3D pass).
-  void drawSky(const glm::mat4& view, const glm::mat4& projection, const Lighting& light);
-  void drawMeshes(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const eng::Vec3& eye,
-                  const Lighting& light);
-  // Soft dark discs on the ground (the shadow of small devices): x, z, radius; at ground height y.
-  void drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::mat4& viewProj);
+  bool shadowMapsAvailable() const { return level_.shadowMapSize > 0 && shadowsSupported_; }
+  int shadowMapSize() const { return shadowMapsAvailable() ? shadowSize_ : 0; }
+
+  // The graphics quality: shadow map size and taps, crowd detail, the world's
+  // pixel ratio and the particles' share. Auto draws at Medium until the client
+  // has measured and picked.
+  void setQuality(eng::Quality q);
+  eng::Quality quality() const { return quality_; }
+  const QualityLevel& level() const { return level_; }
+  // Window pixels per point (2 or 3 on phones): above the level's limit the
+  // world is drawn smaller and stretched, the UI stays sharp.
+  void setPixelRatio(float ratio) { pixelRatio_ = ratio; }
+  float worldScale() const;
   // Restricts drawing to a window rectangle in pixels from the top-left (a 3D view inside the UI); empty: all.
   void setViewportRect(float x, float y, float w, float h);
   void resetViewport();
@@ -116,34 +147,70 @@ class Renderer {
   struct Vertex2D {
     float x, y, u, v, r, g, b, a;
   };
-  void flush2D();
-  void push(eng::Vec2 p, eng::Vec2 uv, const eng::Vec4& c);
-  void drawMesh(unsigned vao, int count, const glm::mat4& model, const eng::Vec4& colour, float checker, bool unlit);
-
   struct Mesh {
-    unsigned vao = 0, vbo = 0;
-    int count = 0;
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    int count = 0;  // indices
+    // Its triangles sorted by pattern: where each pattern's run of indices starts, and how long it is.
+    std::array<int, 6> first{}, length{};
   };
-  void countDraw(long long triangles) {
-    ++stats_.drawCalls;
-    stats_.triangles += triangles;
-  }
-  void uploadInstances(const std::vector<glm::mat4>& models);
-
-  std::vector<Mesh> meshes_;
   struct CachedMesh {
     std::weak_ptr<const eng::render::MeshRecipe> recipe;
     int mesh = -1;
   };
+  // A program of the lit pass and where its uniforms are; built when first drawn with.
+  struct MeshProgram {
+    unsigned id = 0;
+    unsigned pass = 0;  // the world pass its per-pass uniforms were last set for
+    int viewProj, shadowVP, palette, keep, sunDir, ambient, ground, eye, shadow, shadowTexel, pattern, stripe,
+        burntColour, sunColour, fogColour, fog;
+  };
+
+  void flush2D();
+  void push(eng::Vec2 p, eng::Vec2 uv, const eng::Vec4& c);
+  void drawMesh(unsigned vao, int count, const glm::mat4& model, const eng::Vec4& colour, float checker, bool unlit);
+  void countDraw(long long triangles) {
+    ++stats_.drawCalls;
+    stats_.triangles += triangles;
+  }
+  const Mesh* meshOf(const MeshBatch& b) const;
+  void uploadInstances(const std::vector<MeshBatch>& batches);
+  void pointInstances(int batch);
+  void renderShadowMap(const std::vector<MeshBatch>& batches, const glm::mat4& lightViewProj);
+  void drawLit(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const glm::mat4& shadowVP,
+               const WorldPass& pass, bool shadows);
+  void drawSky(const WorldPass& pass);
+  void drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::mat4& viewProj);
+  MeshProgram& meshProgram(int pattern, int taps);
+  unsigned patternTexture(int pattern);
+  void ensureShadowMap();
+  void ensureWorldTarget(int w, int h);
+  void setViewport(int x, int y, int w, int h, bool scissor);
+  void finishWorldTarget();
+
+  bool gles_ = false;
+  std::vector<Mesh> meshes_;
   std::map<const eng::render::MeshRecipe*, CachedMesh> recipeMeshes_;
-  unsigned progMesh_ = 0, progShadow_ = 0, progSky_ = 0, progBlob_ = 0;
+  std::vector<MeshProgram> meshPrograms_;  // by shaders::meshVariant
+  unsigned progShadow_ = 0, progSky_ = 0, progBlob_ = 0;
   unsigned instanceVbo_ = 0, emptyVao_ = 0, blobVao_ = 0, blobVbo_ = 0;
-  unsigned shadowFbo_ = 0, shadowTex_ = 0, dirtTex_ = 0;
+  std::vector<glm::mat4> instances_;  // every batch's models, end to end, for the shadow and lit passes
+  std::vector<int> instanceStart_;    // where each batch's run begins
+  std::vector<float> blobVertices_;
+  unsigned pass_ = 0;
+  // The sun's depth map, made when first needed at the level's size.
+  unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
-  struct {
-    int viewProj, palette, stripe, burnt, sunDir, sunColour, ambient, eye, fogColour, fog, shadowVP, shadow, shadowOn,
-        dirt, groundColour;
-  } um_{};
+  bool shadowsSupported_ = true;
+  // Pattern textures (dirt, hazard, crowd, grille, tread), made when first drawn.
+  std::array<unsigned, 6> patternTex_{};
+  int crowdSeatPixels_ = 0;
+  eng::Quality quality_ = eng::Quality::Auto;
+  QualityLevel level_;
+  float pixelRatio_ = 1.f;
+  // The world drawn smaller than the window (high pixel ratios), stretched onto it before the UI.
+  unsigned worldFbo_ = 0, worldColour_ = 0, worldDepth_ = 0;
+  int worldW_ = 0, worldH_ = 0;
+  bool inWorldTarget_ = false;
   struct {
     int viewProj;
   } us_{};
@@ -154,18 +221,22 @@ class Renderer {
     int viewProj;
   } ub_{};
   FrameStats stats_;
-  unsigned prog3D_ = 0, prog2D_ = 0;
+  unsigned prog3D_ = 0;
+  std::array<unsigned, 2> prog2D_{};  // flat, textured
   unsigned cubeVao_ = 0, cubeVbo_ = 0, wheelVao_ = 0, wheelVbo_ = 0, vao2D_ = 0, vbo2D_ = 0;
   int cubeCount_ = 0, wheelCount_ = 0;
   struct {
     int model, viewProj, normal, colour, light, checker, unlit, eye, fog;
   } u3_{};
   struct {
-    int screen, tex, useTex;
-  } u2_{};
+    int screen, tex;
+  } u2_[2]{};
+  int current2D_ = -1;
   std::vector<Vertex2D> batch_;
   unsigned batchTexture_ = 0;
   int width_ = 1, height_ = 1;
+  int viewport_[4] = {0, 0, 1, 1};
+  bool scissor_ = false;
 };
 
 }  // namespace client

@@ -1,11 +1,14 @@
 #include "client/shaders.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace client::shaders {
 
 namespace {
 
+// Boxes and wheels in one colour (flames, particles, the health bars over the
+// trucks). Faces are flat, so the light is worked out per vertex.
 const char* kVertex3D = R"(
 in vec3 aPos;
 in vec3 aNormal;
@@ -13,46 +16,37 @@ in float aShade;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormal;
-out vec3 vNormal;
+uniform vec3 uLight;
+uniform float uUnlit;
 out vec3 vWorld;
-out float vShade;
+flat out float vLight;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormal * aNormal;
-  vShade = aShade;
+  vec3 n = normalize(uNormal * aNormal);
+  float d = max(dot(n, -uLight), 0.0);
+  vLight = mix(0.30 + 0.12 * (0.5 + 0.5 * n.y) + 0.62 * d, 1.0, uUnlit) * aShade;
   gl_Position = uViewProj * w;
 }
 )";
 
 const char* kFragment3D = R"(
-in vec3 vNormal;
 in vec3 vWorld;
-in float vShade;
+flat in float vLight;
 uniform vec4 uColour;
-uniform vec3 uLight;
 uniform float uChecker;
-uniform float uUnlit;
 uniform vec3 uEye;
 uniform vec4 uFog;
 out vec4 fragColour;
 void main() {
-  vec3 n = normalize(vNormal);
-  float d = max(dot(n, -uLight), 0.0);
-  float sky = 0.5 + 0.5 * n.y;
-  float light = mix(0.30 + 0.12 * sky + 0.62 * d, 1.0, uUnlit);
-  vec3 c = uColour.rgb * light * vShade;
-  if (uChecker > 0.0) {
-    vec3 q = floor(vWorld / 4.0 + 0.001);
-    float k = mod(q.x + q.y + q.z, 2.0);
-    c *= 1.0 - uChecker * k;
-  }
-  float dist = length(vWorld - uEye);
-  float f = clamp((dist - 120.0) / 420.0, 0.0, 0.85);
+  vec3 q = floor(vWorld / 4.0 + 0.001);
+  vec3 c = uColour.rgb * vLight * (1.0 - uChecker * mod(q.x + q.y + q.z, 2.0));
+  float f = clamp((length(vWorld - uEye) - 120.0) / 420.0, 0.0, 0.85);
   fragColour = vec4(mix(c, uFog.rgb, f), uColour.a);
 }
 )";
 
+// The UI: flat or gradient triangles, and (TEXTURED) a texture's alpha tinted.
 const char* kVertex2D = R"(
 in vec2 aPos;
 in vec2 aUV;
@@ -71,12 +65,13 @@ const char* kFragment2D = R"(
 in vec2 vUV;
 in vec4 vColour;
 uniform sampler2D uTex;
-uniform float uUseTex;
 out vec4 fragColour;
 void main() {
-  vec4 c = vColour;
-  if (uUseTex > 0.5) c.w *= texture(uTex, vUV).a;
-  fragColour = c;
+#ifdef TEXTURED
+  fragColour = vec4(vColour.rgb, vColour.a * texture(uTex, vUV).a);
+#else
+  fragColour = vColour;
+#endif
 }
 )";
 
@@ -92,104 +87,121 @@ in vec4 aM2;
 in vec4 aM3;
 )";
 
+// The lit pass, one program per pattern (PATTERN_*) and shadow kernel
+// (SHADOW_TAPS 0, 1 or 4). Faces are flat, so paint, light and the pattern's
+// texture coordinates are all worked out per vertex; a pixel reads at most its
+// pattern's texture and the shadow map. The patterns are textures made at load
+// (client/patterns.cpp), tiled in world space.
 const char* kVertexMesh = R"(
 uniform mat4 uViewProj;
 uniform mat4 uShadowVP;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vShadow;
-flat out int vPaint;
-flat out int vPattern;
+uniform vec4 uPalette[8];
+uniform float uKeep;  // 1 - burnt
+uniform vec3 uSunDir;
+uniform vec3 uAmbient;
+uniform vec3 uGround;
+uniform vec3 uEye;
+out vec3 vToEye;
+flat out vec3 vPaint;
+flat out vec3 vAmbient;
+flat out float vLit;
+flat out float vGlow;
+#if SHADOW_TAPS > 0
+out vec3 vShadow;
+#endif
+#if defined(PATTERN_DIRT) || defined(PATTERN_HAZARD) || defined(PATTERN_CROWD) || defined(PATTERN_GRILLE) || defined(PATTERN_TREAD)
+out vec2 vPattern;
+#endif
+#ifdef PATTERN_CROWD
+flat out float vTop;
+#endif
 void main() {
   mat4 m = mat4(aM0, aM1, aM2, aM3);
   vec4 w = m * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = mat3(m) * aNormal;
-  vPaint = int(aPaint + 0.5);
-  vPattern = int(aPattern + 0.5);
-  vShadow = uShadowVP * w;
+  vec3 n = normalize(mat3(m) * aNormal);
+  vec4 paint = uPalette[int(aPaint + 0.5)];
+  vPaint = paint.rgb;
+  vGlow = paint.a * uKeep;
+  vLit = max(dot(n, -uSunDir), 0.0);
+  vAmbient = mix(uGround * 0.8, uAmbient, 0.5 + 0.5 * n.y);
+  vToEye = w.xyz - uEye;
+#if SHADOW_TAPS > 0
+  // An orthographic sun: the map's coordinates are linear over a face.
+  vShadow = (uShadowVP * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, 0.0012);
+#endif
+#if defined(PATTERN_DIRT)
+  vPattern = w.xz / 144.0;
+#elif defined(PATTERN_HAZARD)
+  vPattern = vec2((w.x + w.y + w.z) / 1.6, 0.5);
+#elif defined(PATTERN_CROWD)
+  // Seats 0.8 m wide and 1.1 m high along the stand's face; the texture holds 32 x 16 of them.
+  vPattern = vec2(abs(n.x) > abs(n.z) ? w.z : w.x, w.y) / vec2(0.8 * 32.0, 1.1 * 16.0);
+  vTop = step(0.5, abs(n.y));
+#elif defined(PATTERN_GRILLE)
+  vPattern = vec2(w.y * 9.0, 0.5);
+#elif defined(PATTERN_TREAD)
+  vPattern = vec2((w.x + w.y + w.z) * 2.5, 0.5);
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
-// Patterns: 1 dirt, 2 hazard stripes, 3 crowd, 4 grille slats, 5 tyre tread.
 const char* kFragmentMesh = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vShadow;
-flat in int vPaint;
-flat in int vPattern;
-uniform vec4 uPalette[8];
+in vec3 vToEye;
+flat in vec3 vPaint;
+flat in vec3 vAmbient;
+flat in float vLit;
+flat in float vGlow;
+#if SHADOW_TAPS > 0
+in vec3 vShadow;
+uniform sampler2DShadow uShadow;
+uniform vec2 uShadowTexel;
+#endif
+#if defined(PATTERN_DIRT) || defined(PATTERN_HAZARD) || defined(PATTERN_CROWD) || defined(PATTERN_GRILLE) || defined(PATTERN_TREAD)
+in vec2 vPattern;
+uniform sampler2D uPattern;
+#endif
+#ifdef PATTERN_CROWD
+flat in float vTop;
+#endif
 uniform vec3 uStripe;
-uniform float uBurnt;
-uniform vec3 uSunDir;
+uniform float uKeep;
+uniform vec3 uBurntColour;  // the char's colour times burnt
 uniform vec3 uSunColour;
-uniform vec3 uAmbient;
-uniform vec3 uGround;
-uniform vec3 uEye;
 uniform vec3 uFogColour;
 uniform vec2 uFog;
-uniform sampler2DShadow uShadow;
-uniform float uShadowOn;
-uniform sampler2D uDirt;
 out vec4 fragColour;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-vec3 shirt(float h) {
-  int i = int(h * 7.0);
-  if (i == 0) return vec3(0.85, 0.15, 0.12);
-  if (i == 1) return vec3(0.95, 0.8, 0.15);
-  if (i == 2) return vec3(0.15, 0.35, 0.85);
-  if (i == 3) return vec3(0.95, 0.95, 0.95);
-  if (i == 4) return vec3(0.2, 0.65, 0.3);
-  if (i == 5) return vec3(0.95, 0.5, 0.1);
-  return vec3(0.12, 0.12, 0.14);
-}
 void main() {
-  vec3 n = normalize(vNormal);
-  vec4 paint = uPalette[vPaint];
-  vec3 base = paint.rgb;
-  if (vPattern == 1) {
-    vec3 near = texture(uDirt, vWorld.xz / 36.0).rgb;
-    vec3 far = texture(uDirt, vWorld.xz / 190.0 + vec2(0.37, 0.61)).rgb;
-    base *= near * 2.0 * (0.8 + 0.4 * far.g);
-  } else if (vPattern == 2) {
-    if (fract((vWorld.x + vWorld.z + vWorld.y) / 1.6) > 0.5) base = uStripe;
-  } else if (vPattern == 3) {
-    if (abs(n.y) < 0.5) {
-      vec2 q = vec2(abs(n.x) > abs(n.z) ? vWorld.z : vWorld.x, vWorld.y) / vec2(0.8, 1.1);
-      vec2 c = floor(q);
-      vec2 f = fract(q);
-      float h = hash(c);
-      if (h > 0.1) {
-        vec2 d = (f - vec2(0.5, 0.74)) * vec2(1.0, 0.8);
-        if (length(d) < 0.15) base = vec3(0.92, 0.72, 0.56) * (0.6 + 0.4 * hash(c + 9.1));
-        else if (abs(f.x - 0.5) < 0.27 && f.y < 0.6 && f.y > 0.08) base = shirt(hash(c + 3.3));
-      }
-    } else {
-      base *= 0.8;
-    }
-  } else if (vPattern == 4) {
-    if (fract(vWorld.y * 9.0) > 0.55) base *= 0.3;
-  } else if (vPattern == 5) {
-    base *= 0.8 + 0.2 * step(0.5, fract((vWorld.x + vWorld.y + vWorld.z) * 2.5));
-  }
-  base = mix(base, vec3(0.06, 0.05, 0.045), uBurnt);
-  float lit = max(dot(n, -uSunDir), 0.0);
+  vec3 base = vPaint;
+#if defined(PATTERN_DIRT)
+  // Packed dirt as a multiplier round 1, stored over 0..2.5.
+  base *= texture(uPattern, vPattern).r * 2.5 * vec3(1.02, 1.0, 0.96);
+#elif defined(PATTERN_HAZARD)
+  base = mix(base, uStripe, texture(uPattern, vPattern).r);
+#elif defined(PATTERN_CROWD)
+  // Spectators premultiplied by their cover; the seat tops are bare and darker.
+  // A finer level than the footprint asks for keeps far faces as lively as near ones.
+  vec4 t = texture(uPattern, vPattern, -1.0) * (1.0 - vTop);
+  base = (base * (1.0 - t.a) + t.rgb) * (1.0 - 0.2 * vTop);
+#elif defined(PATTERN_GRILLE)
+  base *= texture(uPattern, vPattern).g;
+#elif defined(PATTERN_TREAD)
+  base *= texture(uPattern, vPattern).b;
+#endif
+  base = base * uKeep + uBurntColour;
+#if SHADOW_TAPS == 1
+  float sh = texture(uShadow, vShadow);
+#elif SHADOW_TAPS == 4
+  float sh = 0.25 * (texture(uShadow, vShadow + vec3(-uShadowTexel, 0.0)) +
+                     texture(uShadow, vShadow + vec3(uShadowTexel.x, -uShadowTexel.y, 0.0)) +
+                     texture(uShadow, vShadow + vec3(-uShadowTexel.x, uShadowTexel.y, 0.0)) +
+                     texture(uShadow, vShadow + vec3(uShadowTexel, 0.0)));
+#else
   float sh = 1.0;
-  if (uShadowOn > 0.5 && lit > 0.0) {
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
-      vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
-      sh = 0.0;
-      for (int i = -1; i <= 1; i += 2)
-        for (int j = -1; j <= 1; j += 2) sh += texture(uShadow, vec3(p.xy + vec2(float(i), float(j)) * texel * 0.7, p.z - 0.0012));
-      sh *= 0.25;
-    }
-  }
-  vec3 amb = mix(uGround * 0.8, uAmbient, 0.5 + 0.5 * n.y);
-  vec3 c = base * (amb + uSunColour * lit * sh);
-  c = mix(c, base, paint.a * (1.0 - uBurnt));
-  float f = smoothstep(uFog.x, uFog.y, length(vWorld - uEye)) * 0.94;
+#endif
+  vec3 c = base * (vAmbient + uSunColour * (vLit * sh));
+  c = mix(c, base, vGlow);
+  float f = smoothstep(uFog.x, uFog.y, length(vToEye)) * 0.94;
   fragColour = vec4(mix(c, uFogColour, f), 1.0);
 }
 )";
@@ -206,26 +218,27 @@ out vec4 fragColour;
 void main() { fragColour = vec4(1.0); }
 )";
 
+// The sky gradient and the sun's glow, drawn after the opaque world at the far
+// plane, so only the pixels the world left open are shaded.
 const char* kVertexSky = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vRay;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  vRay = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kFragmentSky = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 out vec4 fragColour;
 void main() {
-  vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(w.xyz / w.w);
+  vec3 dir = normalize(vRay.xyz / vRay.w);
   float y = dir.y;
   vec3 c = y > 0.0 ? mix(uHorizon, uTop, pow(min(y * 1.3, 1.0), 0.6)) : mix(uHorizon, uGround, min(-y * 6.0, 1.0));
   float s = max(dot(dir, -uSunDir), 0.0);
@@ -254,6 +267,21 @@ void main() {
 }
 )";
 
+const char* const kPatternDefines[kPatternKinds] = {"", "PATTERN_DIRT",   "PATTERN_HAZARD",
+                                                    "PATTERN_CROWD", "PATTERN_GRILLE", "PATTERN_TREAD"};
+const char* const kPatternNames[kPatternKinds] = {"plain", "dirt", "hazard", "crowd", "grille", "tread"};
+
+std::vector<Variant> meshVariants() {
+  std::vector<Variant> v;
+  for (int p = 0; p < kPatternKinds; ++p)
+    for (int taps : kShadowTaps) {
+      std::string d = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+      if (*kPatternDefines[p]) d += std::string("#define ") + kPatternDefines[p] + " 1\n";
+      v.push_back({std::string(kPatternNames[p]) + "_shadow" + std::to_string(taps), d});
+    }
+  return v;
+}
+
 }  // namespace
 
 std::string assemble(Dialect d, Stage s, std::string_view defines, std::string_view body) {
@@ -279,14 +307,20 @@ const std::vector<ProgramSource>& all() {
     const std::vector<Variant> plain = {Variant{}};
     return std::vector<ProgramSource>{
         {"flat", kVertex3D, kFragment3D, {"aPos", "aNormal", "aShade"}, plain},
-        {"ui", kVertex2D, kFragment2D, {"aPos", "aUV", "aColour"}, plain},
-        {"mesh", std::string(kMeshInputs) + kVertexMesh, kFragmentMesh, meshAttributes, plain},
+        {"ui", kVertex2D, kFragment2D, {"aPos", "aUV", "aColour"}, {Variant{}, Variant{"textured", "#define TEXTURED 1\n"}}},
+        {"mesh", std::string(kMeshInputs) + kVertexMesh, kFragmentMesh, meshAttributes, meshVariants()},
         {"shadow", std::string(kMeshInputs) + kVertexShadow, kFragmentShadow, meshAttributes, plain},
         {"sky", kVertexSky, kFragmentSky, {}, plain},
         {"blob", kVertexBlob, kFragmentBlob, {"aPos", "aUV"}, plain},
     };
   }();
   return programs;
+}
+
+size_t meshVariant(int pattern, int taps) {
+  size_t t = 0;
+  while (t + 1 < kShadowTaps.size() && kShadowTaps[t] < taps) ++t;
+  return size_t(std::clamp(pattern, 0, kPatternKinds - 1)) * kShadowTaps.size() + t;
 }
 
 const ProgramSource& program(std::string_view name) {

@@ -4,6 +4,8 @@
 // precision statements are chosen when the program is built, from the context
 // we got; a body never has its own. docs/client.md lists the rules.
 // No GL here, so a test can hand the very same text to an offline compiler.
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,13 @@ std::string assemble(Dialect d, Stage s, std::string_view defines, std::string_v
 
 // Every program the renderer can build, with every variant it builds.
 const std::vector<ProgramSource>& all();
+// The mesh program comes in one variant per surface pattern (eng::render::Pattern,
+// None to Tread) and shadow kernel: none, one hardware-filtered tap, or four.
+inline constexpr int kPatternKinds = 6;
+inline constexpr std::array<int, 3> kShadowTaps = {0, 1, 4};
+// Index into the "mesh" program's variants (taps rounded up to a kernel there is).
+size_t meshVariant(int pattern, int taps);
+
 // One of them by name; throws std::out_of_range for an unknown name.
 const ProgramSource& program(std::string_view name);
 

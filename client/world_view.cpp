@@ -107,14 +107,6 @@ struct Batcher {
   }
 };
 
-// An orthographic box from the sun round `centre`, `radius` across.
-glm::mat4 sunViewProj(const Vec3& sunDir, const Vec3& centre, float radius) {
-  Vec3 d = glm::normalize(sunDir);
-  Vec3 up = std::abs(d.y) > 0.95f ? eng::kForward : eng::kUp;
-  glm::mat4 view = glm::lookAt(centre - d * (radius * 3.f), centre, up);
-  return glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 6.f) * view;
-}
-
 // Where the camera looks on the ground, no further than `reach` from the eye.
 Vec3 groundFocus(const View& v, float reach) {
   glm::mat4 inv = glm::inverse(v.view);
@@ -128,16 +120,9 @@ Vec3 groundFocus(const View& v, float reach) {
 }
 
 void drawBatches(Renderer& r, Batcher& b, const glm::mat4& view, const glm::mat4& projection, const Vec3& eye,
-                 Lighting light, const Vec3& shadowCentre, float shadowRadius, bool sky) {
-  if (r.shadowMapsAvailable()) {
-    light.shadowViewProj = sunViewProj(light.sunDirection, shadowCentre, shadowRadius);
-    r.renderShadowMap(b.batches, light.shadowViewProj);
-    light.shadows = true;
-  }
-  if (sky) r.drawSky(view, projection, light);
-  glm::mat4 vp = projection * view;
-  r.drawMeshes(b.batches, vp, eye, light);
-  if (!r.shadowMapsAvailable()) r.drawBlobShadows(b.blobs, vp);
+                 const Lighting& light, const Vec3& shadowCentre, float shadowRadius, bool sky) {
+  WorldPass pass{view, projection, eye, light, shadowCentre, shadowRadius, sky, &b.blobs};
+  r.drawWorld(b.batches, pass);
 }
 
 }  // namespace
@@ -231,15 +216,7 @@ void drawModelView(eng::Engine& e, Renderer& r, eng::GameObject& root, float x, 
   Lighting light = sceneLighting(e);
   light.fogStart = 1000.f;
   light.fogEnd = 2000.f;
-  // The shadow pass resets the viewport; the rectangle is set again before the model draws.
-  if (r.shadowMapsAvailable()) {
-    light.shadowViewProj = sunViewProj(light.sunDirection, mv->target, 6.f);
-    r.renderShadowMap(b.batches, light.shadowViewProj);
-    light.shadows = true;
-    r.setViewportRect(x, y, w, h);
-  }
-  r.drawMeshes(b.batches, proj * view, eye, light);
-  if (!r.shadowMapsAvailable()) r.drawBlobShadows(b.blobs, proj * view);
+  drawBatches(r, b, view, proj, eye, light, mv->target, 6.f, false);
   r.resetViewport();
 }
 

@@ -51,10 +51,12 @@ void ParticleEmitter::burst(int count, const Vec3& worldPoint, const Vec3& world
   lastBurst_ = worldPoint;
   auto* fx = engine().system<FxSystem>();
   if (!fx || !fx->simulating() || !gameObject()->activeInHierarchy()) return;
+  // A lower share thins a burst but never empties one.
+  if (count > 0) count = std::max(1, static_cast<int>(static_cast<float>(count) * fx->share() + 0.5f));
   for (int i = 0; i < count; ++i) spawn(worldPoint, worldDirection, strength);
 }
 
-void ParticleEmitter::simulate(float dt) {
+void ParticleEmitter::simulate(float dt, float share) {
   if (dt <= 0.f) return;
   const float fall = gravity * kGravity * dt;
   const float keep = std::max(0.f, 1.f - drag * dt);
@@ -67,7 +69,7 @@ void ParticleEmitter::simulate(float dt) {
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
   if (rate > 0.f) {
-    carry_ += rate * dt;
+    carry_ += rate * share * dt;
     const GameObject& o = object();
     Vec3 at = o.position() + o.rotation() * offset;
     Vec3 dir = o.rotation() * direction;
@@ -125,7 +127,7 @@ void FxSystem::setSimulating(bool on) {
 
 void FxSystem::lateUpdate(float dt) {
   if (!simulating_) return;
-  for (auto* em : std::vector<ParticleEmitter*>(emitters_)) em->simulate(dt);
+  for (auto* em : std::vector<ParticleEmitter*>(emitters_)) em->simulate(dt, share_);
 }
 
 size_t FxSystem::liveParticles() const {

@@ -58,8 +58,8 @@ class ParticleEmitter : public Component {
   const Vec3& lastBurstPoint() const { return lastBurst_; }
 
   const std::vector<Particle>& particles() const { return particles_; }
-  // Moves, ages and emits (the FxSystem calls it).
-  void simulate(float dt);
+  // Moves, ages and emits `share` of its rate (the FxSystem calls it).
+  void simulate(float dt, float share = 1.f);
   void clear() { particles_.clear(); carry_ = 0.f; }
 
   void onActivated() override;
@@ -86,6 +86,10 @@ class FxSystem : public System {
   bool simulating() const { return simulating_; }
   // Off drops every live particle.
   void setSimulating(bool on);
+  // The share of the particles effects ask for that are made (the graphics
+  // quality's): bursts and continuous emission alike, 0..1.
+  void setShare(float share) { share_ = share < 0.f ? 0.f : (share > 1.f ? 1.f : share); }
+  float share() const { return share_; }
 
   void lateUpdate(float dt) override;
   const std::vector<ParticleEmitter*>& emitters() const { return emitters_; }
@@ -97,6 +101,7 @@ class FxSystem : public System {
  private:
   std::vector<ParticleEmitter*> emitters_;
   bool simulating_ = false;
+  float share_ = 1.f;
 };
 
 // Whether anybody sees or hears this engine's feedback: a client draws it

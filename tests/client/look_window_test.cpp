@@ -4,12 +4,15 @@
 // shadow lies beside the truck), within the draw-call budget. With
 // MA_TEST_SHOTS=DIR set, each picture is also saved there.
 #include <cstdlib>
+#include <map>
 
 #include "client/renderer.h"
 #include "client/world_view.h"
 #include "content/scenes.h"
 #include "engine/camera/camera.h"
 #include "engine/core/pose.h"
+#include "engine/fx/particles.h"
+#include "engine/render/quality.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "gameplay/GamePlayController.h"
@@ -205,6 +208,37 @@ TEST_F(LookWindow, TheArenaDrawnThroughOpenGlEsLooksAsOnDesktopGl) {
   EXPECT_GT(colours(es), 60);
   EXPECT_LT(difference(desktop, es, ui::Rect{Vec2(0.f), Vec2(client_test::kWidth, client_test::kHeight)}), 2.0)
       << client->window().glDescription();
+}
+
+// The graphics quality the player saves drives the renderer at once: Low
+// draws no shadow map (so no shadow pass: fewer draws) and fewer particles,
+// Medium a 1024 map read once a pixel, High the same map read four times
+// (softer edges); auto tries Medium first.
+TEST_F(LookWindow, EachQualityLevelSizesTheShadowMapAndTheDrawsAsItSays) {
+  f.prefs->setInt(progress::MS, 8);
+  f.e().loadSceneNow(1);
+  run(10);
+  f.e().time().timeScale = 0.f;
+  struct Level {
+    eng::Quality q;
+    int shadowMap;
+    float particles;
+  };
+  std::map<eng::Quality, int> draws;
+  for (Level l : {Level{eng::Quality::Low, 0, 0.35f}, Level{eng::Quality::Medium, 1024, 0.7f},
+                  Level{eng::Quality::High, 1024, 1.f}, Level{eng::Quality::Auto, 1024, 0.7f}}) {
+    f.prefs->setInt(eng::kQualityKey, static_cast<int>(l.q));
+    client::Pixels p = run(2);
+    SCOPED_TRACE(static_cast<int>(l.q));
+    EXPECT_EQ(client->renderer().shadowMapSize(), l.shadowMap);
+    EXPECT_FLOAT_EQ(eng::fx::FxSystem::of(f.e()).share(), l.particles);
+    EXPECT_GT(colours(p), 60);
+    draws[l.q] = client->renderStats().drawCalls;
+  }
+  // The shadow pass draws every caster batch once more.
+  EXPECT_LT(draws[eng::Quality::Low], draws[eng::Quality::Medium]);
+  EXPECT_EQ(draws[eng::Quality::Medium], draws[eng::Quality::High]);
+  EXPECT_EQ(client->quality(), eng::Quality::Medium) << "auto is on its first trial";
 }
 
 }  // namespace
