@@ -259,8 +259,9 @@ bool WindowRun::frame() {
   }
   client_->present();
   if (session_->engine().quitRequested()) return false;
-  // No vertical sync to pace us: hold to about 60 frames a second.
-  if (!client_->window().vsync()) clock_.holdToRate(60.0);
+  // Fixed-step runs (counted, scripted) go as fast as they can; a played game
+  // with no vertical sync to pace it holds to about 60 frames a second.
+  if (!fixed && !client_->window().vsync()) clock_.holdToRate(60.0);
   return true;
 }
 

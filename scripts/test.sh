@@ -25,8 +25,10 @@ echo "== tests"
 "${xvfb[@]}" ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== render bench"
-# Draw calls, triangles and frame time of a six-rival arena, kept in the log (about 30 s).
+# Draw calls, triangles and frame time of a six-rival arena at each graphics
+# quality, and the time to the first menu and arena frames, kept in the log (about 40 s).
 "${xvfb[@]}" "$root/build/bench/bench_render_bench"
+"${xvfb[@]}" "$root/build/bench/bench_startup_bench"
 
 echo "== build with sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMA_SANITIZE=ON -DMA_BUILD_BENCH=OFF "${launcher[@]}"
