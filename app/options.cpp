@@ -53,6 +53,7 @@ std::string helpText() {
          "  --ad-interval S     the simulated host shows an interstitial at most once\n"
          "                      per S seconds, as advert mediation does (default 60;\n"
          "                      0 shows every one)\n"
+         "  --fullscreen        window: start full screen (F11 or Alt+Enter switches)\n"
          "  --frames N          window: draw N frames of 1/60 s each, then exit\n"
          "  --screenshot FILE   window: save the last frame drawn as FILE (PNG; .bmp, .ppm)\n"
          "                      and exit (after 60 frames unless --frames says otherwise)\n"
@@ -164,6 +165,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--ads takes manual or auto, not \"" + *v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
     } else if (a == "--frames") {
       auto* v = value("a frame count");
       if (!v) return std::nullopt;

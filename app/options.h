@@ -25,6 +25,7 @@ struct Options {
   bool adsGiven = false;                          // --ads was on the command line
   std::optional<std::string> screenshot;          // --screenshot FILE (window only)
   std::optional<int> frames;                      // --frames N (window only)
+  bool fullscreen = false;                        // --fullscreen (window only)
   std::optional<std::string> recordAudio;         // --record-audio FILE.wav (window only)
 };
 

@@ -13,6 +13,7 @@
 #include "app/transcript.h"
 #include "client/audio.h"
 #include "client/client.h"
+#include "client/desktop_dirs.h"
 #include "client/frame_loop.h"
 #include "client/host_overlay.h"
 #include "client/platform.h"
@@ -187,11 +188,23 @@ void WindowRun::open() {
     std::cerr << "monster-arena: cannot write the sound recording " << *options_.recordAudio << "\n";
     status_ = 1;
   }
+  // A player's run opens the window as it was left; scripted and counted runs
+  // are the same every time (1280 x 720, or full screen when asked).
+  const bool interactive = !counted_ && !scripted;
   try {
     client::WindowConfig wc;
-    wc.vsync = !counted_ && !scripted;  // fixed-step runs go as fast as they can
+    wc.vsync = interactive;  // fixed-step runs go as fast as they can
+    if (interactive) {
+      const auto kept = client::WindowSettings::load(client::configFolder() / client::WindowSettings::kFileName);
+      wc.width = kept.width;
+      wc.height = kept.height;
+      wc.fullscreen = kept.fullscreen;
+    }
+    if (options_.fullscreen) wc.fullscreen = true;
     client_ = std::make_unique<client::Client>(engine, wc);
     eng::log::info("window: " + client_->window().glDescription());
+    client_->setPauseOnFocusLoss(interactive);
+    client_->setSound(audio_.get());
   } catch (const std::exception& ex) {
     std::cerr << "monster-arena: cannot open the game window: " << ex.what()
               << "\n(run with --headless for the console)\n";
@@ -250,8 +263,6 @@ bool WindowRun::frame() {
   const double measured = clock_.lap();
   const bool fixed = counted_ || options_.script || host_->frames() == 0;
   client_->step(fixed ? 1.f / 60.f : clampFrameTime(measured));
-  // As on a phone, the game's sound stops with it under a full-screen advert.
-  if (audio_) audio_->setPaused(eng::host::gameCovered());
   host_->countFrame();
   if (counted_ && host_->frames() >= frameLimit_) {
     if (options_.screenshot && !client_->saveScreenshot(*options_.screenshot)) status_ = 1;
@@ -269,6 +280,15 @@ int WindowRun::finish() {
   // Objects go first (their teardown may still write keys and stop sounds),
   // then the window, the host and the store, then the sound device.
   host_.reset();
+  if (client_ && !counted_ && !options_.script) {
+    client::WindowSettings kept;
+    const eng::Vec2 size = client_->window().windowedSize();
+    kept.width = static_cast<int>(size.x);
+    kept.height = static_cast<int>(size.y);
+    kept.fullscreen = client_->window().fullscreen();
+    if (!kept.save(client::configFolder() / client::WindowSettings::kFileName))
+      eng::log::warning("could not keep the window's size in " + client::configFolder().string());
+  }
   client_.reset();
   if (audio_) audio_->detach();
   if (session_) session_->close();

@@ -14,9 +14,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "client/audio.h"
 #include "client/auto_quality.h"
+#include "client/desktop_dirs.h"
 #include "client/gl.h"
 #include "client/host_overlay.h"
 #include "client/input_map.h"
@@ -199,6 +202,19 @@ bool Client::pollEvents() {
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_QUIT) open = false;
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+    // The focus of this window only (a process may open others).
+    const bool ours = ev.type == SDL_WINDOWEVENT && ev.window.windowID == SDL_GetWindowID(window_->sdl());
+    if (ours && ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      hadFocus_ = true;
+      focusPaused_ = false;
+    }
+    if (ours && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pauseOnFocusLoss_ && hadFocus_) focusPaused_ = true;
+    if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
+        (ev.key.keysym.sym == SDLK_F11 ||
+         (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT) != 0))) {
+      toggleFullscreen();
+      continue;  // not also an Enter for the game
+    }
     input_->handle(ev, scale, screen, *overlay_, now);
   }
   if (input_->takePauseToggle()) paused_ = !paused_;
@@ -206,10 +222,17 @@ bool Client::pollEvents() {
   return open;
 }
 
+void Client::toggleFullscreen() {
+  window_->setFullscreen(!window_->fullscreen());
+  eng::log::info(std::string("window: ") + (window_->fullscreen() ? "full screen" : "in a window"));
+}
+
 void Client::step(float dt) {
   eng::Input::of(e_).setScreenSize(window_->drawableSize());
   eng::Input::of(e_).setWindowSize(window_->windowSize());
-  if (paused_) {
+  // As on a phone, the game's sound stops with it under a full-screen advert, and while the focus is away.
+  if (sound_) sound_->setPaused(focusPaused_ || eng::host::gameCovered());
+  if (paused_ || focusPaused_) {
     render();
     return;
   }
@@ -244,7 +267,7 @@ void Client::render() {
     double now = HostOverlay::hostNow(e_);
     overlay_->update(now);
     overlay_->draw(*renderer_, *text_, size, now);
-    if (paused_) {
+    if (paused_ || focusPaused_) {
       renderer_->begin2D();
       renderer_->rect(0, 0, size.x, size.y, eng::Vec4(0.f, 0.f, 0.f, 0.35f));
       if (const TextTexture* t = text_->get("Paused (P to resume)", static_cast<int>(32 * size.y / 720.f))) {
@@ -273,7 +296,12 @@ void Client::render() {
     lastFrameAt_ = at;
     if (screenshotPending_) {
       screenshotPending_ = false;
-      std::string name = "monster-arena-" + std::to_string(++screenshotCount_) + ".bmp";
+      // Into the player's pictures folder, named by the time it was taken.
+      const std::filesystem::path folder = screenshotFolder_.empty() ? picturesFolder() : std::filesystem::path(screenshotFolder_);
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      const std::string name = screenshotName(folder).string();
+      ++screenshotCount_;
       if (savePixels(readPixels(), name)) eng::log::info("screenshot saved to " + name);
     }
     renderFailed_ = false;

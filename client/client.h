@@ -21,6 +21,7 @@ class TextRenderer;
 class HostOverlay;
 class InputMapper;
 class AutoQuality;
+class SdlAudio;
 
 // A frame read back from the GL drawable, top row first, RGBA.
 struct Pixels {
@@ -58,6 +59,20 @@ class Client {
 
   bool paused() const { return paused_; }
   void setPaused(bool on) { paused_ = on; }
+
+  // As a phone does when the app leaves the foreground: the game holds and its
+  // sound stops when the window loses the focus it had, and goes on when it
+  // comes back. Off unless asked for (scripted and counted runs, tests); a window
+  // that never had the focus runs on.
+  void setPauseOnFocusLoss(bool on) { pauseOnFocusLoss_ = on; }
+  bool focusPaused() const { return focusPaused_; }
+  // The sound device the client holds with the game: under a full-screen advert
+  // and while the focus is away.
+  void setSound(SdlAudio* sound) { sound_ = sound; }
+  // F11 and Alt+Enter switch full screen.
+  void toggleFullscreen();
+  // Where F12 saves its PNG (a dated name); the player's pictures folder by default.
+  void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
   eng::Vec2 screenSize() const;
   Window& window() { return *window_; }
   HostOverlay& overlay() { return *overlay_; }
@@ -90,6 +105,11 @@ class Client {
   void applyQuality();
   double lastFrameAt_ = -1.0;
   bool paused_ = false;
+  bool pauseOnFocusLoss_ = false;
+  bool hadFocus_ = false;
+  bool focusPaused_ = false;
+  SdlAudio* sound_ = nullptr;
+  std::string screenshotFolder_;
   bool renderFailed_ = false;
   bool screenshotPending_ = false;
   int screenshotCount_ = 0;

@@ -66,7 +66,8 @@ Window::Window(const WindowConfig& config) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                               config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                                  (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) return false;
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
@@ -98,7 +99,19 @@ Window::Window(const WindowConfig& config) {
     return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
   };
   description_ = (gles_ ? "OpenGL ES " : "OpenGL ") + str(GL_VERSION) + ", " + str(GL_RENDERER);
+  fullscreen_ = config.fullscreen;
+  windowed_ = eng::Vec2(float(config.width), float(config.height));
 }
+
+void Window::setFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  if (on) windowed_ = windowSize();
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+  fullscreen_ = on;
+  if (!on) SDL_SetWindowSize(window_, int(windowed_.x), int(windowed_.y));
+}
+
+eng::Vec2 Window::windowedSize() const { return fullscreen_ ? windowed_ : windowSize(); }
 
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(context_);

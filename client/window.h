@@ -21,6 +21,7 @@ struct WindowConfig {
   std::string title = "Monster Arena";
   bool vsync = true;
   bool gles = false;  // ask for OpenGL ES 3.0 first (what phones and browsers give)
+  bool fullscreen = false;  // full screen on the desktop's own mode (no mode change)
 };
 
 class Window {
@@ -43,11 +44,19 @@ class Window {
 
   void swap();
 
+  // Full screen on the desktop's mode, or back to the window it was.
+  void setFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  // The size the window has, or had before it went full screen: what to remember.
+  eng::Vec2 windowedSize() const;
+
  private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool gles_ = false;
   bool vsync_ = false;
+  bool fullscreen_ = false;
+  eng::Vec2 windowed_{0.f};
   std::string description_;
 };
 
