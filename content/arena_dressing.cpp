@@ -66,20 +66,17 @@ void addSunAndSky(eng::Engine& e) {
   e.createObject("Environment")->addComponent<render::Environment>();
 }
 
-void dressArena(eng::Engine& e, GameObject* arena, const ArenaTables& t) {
-  const render::Material m = arenaMaterial();
-  const float w = t.floorSize.x, l = t.floorSize.y, th = t.wallThickness, h = t.wallHeight;
-  const float hx = w * 0.5f, hz = l * 0.5f;
+namespace {
 
-  // ---- the floor: packed dirt with the marks of earlier shows
-  if (GameObject* floor = arena->findChild("Floor")) {
-    auto r = std::make_shared<MeshRecipe>();
-    r->name = "arena floor";
-    r->add(Shape::Box, {0.f, 0.f, 0.f}, {w + 2.f * th, 1.f, l + 2.f * th}, kDirt).pattern = Pattern::Dirt;
-    dress(floor, r, m)->castShadows = false;
-  }
+// The arena's measures the dressing is laid out by.
+struct ArenaFrame {
+  float w, l, th, h;  // floor width and length, barrier thickness and height
+  float hx, hz;       // half the floor's width and length
+};
 
-  // ---- the barriers: concrete with a hazard-striped rail along the top
+// The barriers: concrete with a hazard-striped rail along the top; tyre walls
+// in the corners, and the obstacles with tyres on top.
+std::shared_ptr<MeshRecipe> barriers(GameObject* arena, const ArenaTables& t, const ArenaFrame& a) {
   auto walls = std::make_shared<MeshRecipe>();
   walls->name = "arena barriers";
   for (const char* name : {"WallNorth", "WallSouth", "WallEast", "WallWest"}) {
@@ -87,23 +84,21 @@ void dressArena(eng::Engine& e, GameObject* arena, const ArenaTables& t) {
     if (!wall) continue;
     bool ns = name[4] == 'N' || name[4] == 'S';
     Vec3 c = wall->localPosition();
-    Vec3 size = ns ? Vec3(w + 2.f * th, h, th) : Vec3(th, h, l);
+    Vec3 size = ns ? Vec3(a.w + 2.f * a.th, a.h, a.th) : Vec3(a.th, a.h, a.l);
     walls->add(Shape::Box, c, size, kConcrete);
     Vec3 band = size + Vec3(ns ? 0.f : 0.06f, 0.f, ns ? 0.06f : 0.f);
-    band.y = h * 0.35f;
-    walls->add(Shape::Box, c + Vec3(0.f, h * 0.5f - band.y * 0.5f, 0.f), band, kHazard).pattern = Pattern::Hazard;
+    band.y = a.h * 0.35f;
+    walls->add(Shape::Box, c + Vec3(0.f, a.h * 0.5f - band.y * 0.5f, 0.f), band, kHazard).pattern = Pattern::Hazard;
   }
-  // Tyre walls in the corners, and on top of the obstacles.
   for (float sx : {-1.f, 1.f})
     for (float sz : {-1.f, 1.f}) {
-      Vec3 corner(sx * (hx - 0.7f), 0.f, sz * (hz - 0.7f));
+      Vec3 corner(sx * (a.hx - 0.7f), 0.f, sz * (a.hz - 0.7f));
       tyreStack(*walls, corner, 5);
       tyreStack(*walls, corner - Vec3(sx * 1.3f, 0.f, 0.f), 4);
       tyreStack(*walls, corner - Vec3(0.f, 0.f, sz * 1.3f), 4);
       tyreStack(*walls, corner - Vec3(sx * 1.3f, 0.f, sz * 1.3f), 3);
     }
-  for (size_t i = 0; i < t.obstacles.size(); ++i) {
-    const Obstacle& o = t.obstacles[i];
+  for (const Obstacle& o : t.obstacles) {
     Quat q = eng::headingToQuat(o.heading);
     walls->add(Shape::Box, o.position, o.size, kConcrete, q);
     // Striped edges round the top so a driver sees the block coming.
@@ -114,69 +109,95 @@ void dressArena(eng::Engine& e, GameObject* arena, const ArenaTables& t) {
     Vec3 top = o.position + Vec3(0.f, o.size.y * 0.5f, 0.f);
     tyreStack(*walls, top, 2, 0.9f);
   }
-  dress(arena, walls, m);
+  return walls;
+}
 
-  // ---- the stands, the floodlights and the hills: scenery beyond the barriers
-  auto scenery = std::make_shared<MeshRecipe>();
-  scenery->name = "arena stands";
+// One side's stand (0, 1 north and south; 2, 3 east and west): tiers of crowd,
+// a roof on posts over the back rows, and advertising boards along the barrier.
+void stand(MeshRecipe& scenery, int side, const ArenaFrame& a) {
   const int tiers = 8;
   const float tierDepth = 1.6f, tierRise = 1.1f, gap = 4.f;
-  for (int side = 0; side < 4; ++side) {
-    bool ns = side < 2;
-    float sgn = side % 2 == 0 ? 1.f : -1.f;
-    float len = (ns ? w : l) - 10.f;
-    float edge = (ns ? hz : hx) + th + gap;
-    for (int k = 0; k < tiers; ++k) {
-      float d = edge + tierDepth * (float(k) + 0.5f);
-      float top = h * 0.6f + tierRise * float(k + 1);
-      Vec3 c = ns ? Vec3(0.f, top * 0.5f, sgn * d) : Vec3(sgn * d, top * 0.5f, 0.f);
-      Vec3 s = ns ? Vec3(len, top, tierDepth) : Vec3(tierDepth, top, len);
-      scenery->add(Shape::Box, c, s, kSeats).pattern = Pattern::Crowd;
-    }
-    // A roof on posts over the back rows.
-    float backD = edge + tierDepth * float(tiers);
-    float roofY = h * 0.6f + tierRise * float(tiers) + 4.5f;
-    Vec3 rc = ns ? Vec3(0.f, roofY, sgn * (backD - tierDepth * 2.5f)) : Vec3(sgn * (backD - tierDepth * 2.5f), roofY, 0.f);
-    Vec3 rs = ns ? Vec3(len + 2.f, 0.4f, tierDepth * 6.f) : Vec3(tierDepth * 6.f, 0.4f, len + 2.f);
-    scenery->add(Shape::Box, rc, rs, kSteel);
-    for (int p = -3; p <= 3; ++p) {
-      float along = len * 0.5f * float(p) / 3.f;
-      Vec3 a = ns ? Vec3(along, 0.f, sgn * backD) : Vec3(sgn * backD, 0.f, along);
-      scenery->tube(a, a + Vec3(0.f, roofY, 0.f), 0.35f, kSteel);
-    }
-    // Advertising boards along the barrier top.
-    for (int p = -4; p <= 4; ++p) {
-      float along = (ns ? w : l) * 0.45f * float(p) / 4.f;
-      Vec3 c = ns ? Vec3(along, h + 0.6f, sgn * (edge - gap * 0.5f)) : Vec3(sgn * (edge - gap * 0.5f), h + 0.6f, along);
-      Vec3 s = ns ? Vec3(12.f, 1.2f, 0.2f) : Vec3(0.2f, 1.2f, 12.f);
-      scenery->add(Shape::Box, c, s, p % 2 ? kHazard : kLamp).pattern = p % 2 ? Pattern::Hazard : Pattern::None;
-    }
+  bool ns = side < 2;
+  float sgn = side % 2 == 0 ? 1.f : -1.f;
+  float len = (ns ? a.w : a.l) - 10.f;
+  float edge = (ns ? a.hz : a.hx) + a.th + gap;
+  for (int k = 0; k < tiers; ++k) {
+    float d = edge + tierDepth * (float(k) + 0.5f);
+    float top = a.h * 0.6f + tierRise * float(k + 1);
+    Vec3 c = ns ? Vec3(0.f, top * 0.5f, sgn * d) : Vec3(sgn * d, top * 0.5f, 0.f);
+    Vec3 s = ns ? Vec3(len, top, tierDepth) : Vec3(tierDepth, top, len);
+    scenery.add(Shape::Box, c, s, kSeats).pattern = Pattern::Crowd;
   }
-  // Floodlight towers at the four corners, their lamp banks turned to the centre.
+  float backD = edge + tierDepth * float(tiers);
+  float roofY = a.h * 0.6f + tierRise * float(tiers) + 4.5f;
+  Vec3 rc = ns ? Vec3(0.f, roofY, sgn * (backD - tierDepth * 2.5f)) : Vec3(sgn * (backD - tierDepth * 2.5f), roofY, 0.f);
+  Vec3 rs = ns ? Vec3(len + 2.f, 0.4f, tierDepth * 6.f) : Vec3(tierDepth * 6.f, 0.4f, len + 2.f);
+  scenery.add(Shape::Box, rc, rs, kSteel);
+  for (int p = -3; p <= 3; ++p) {
+    float along = len * 0.5f * float(p) / 3.f;
+    Vec3 at = ns ? Vec3(along, 0.f, sgn * backD) : Vec3(sgn * backD, 0.f, along);
+    scenery.tube(at, at + Vec3(0.f, roofY, 0.f), 0.35f, kSteel);
+  }
+  for (int p = -4; p <= 4; ++p) {
+    float along = (ns ? a.w : a.l) * 0.45f * float(p) / 4.f;
+    Vec3 c = ns ? Vec3(along, a.h + 0.6f, sgn * (edge - gap * 0.5f)) : Vec3(sgn * (edge - gap * 0.5f), a.h + 0.6f, along);
+    Vec3 s = ns ? Vec3(12.f, 1.2f, 0.2f) : Vec3(0.2f, 1.2f, 12.f);
+    scenery.add(Shape::Box, c, s, p % 2 ? kHazard : kLamp).pattern = p % 2 ? Pattern::Hazard : Pattern::None;
+  }
+}
+
+// Floodlight towers at the four corners, their lamp banks turned to the centre.
+void floodlights(MeshRecipe& scenery, const ArenaFrame& a) {
   for (float sx : {-1.f, 1.f})
     for (float sz : {-1.f, 1.f}) {
-      Vec3 base(sx * (hx + 18.f), 0.f, sz * (hz + 18.f));
+      Vec3 base(sx * (a.hx + 18.f), 0.f, sz * (a.hz + 18.f));
       float tall = 34.f;
-      scenery->tube(base, base + Vec3(0.f, tall, 0.f), 0.8f, kSteel, 8);
+      scenery.tube(base, base + Vec3(0.f, tall, 0.f), 0.8f, kSteel, 8);
       Quat face = eng::headingToQuat(eng::headingOf(-base)) * glm::angleAxis(glm::radians(20.f), eng::kRight);
       Vec3 head = base + Vec3(0.f, tall + 1.5f, 0.f);
-      scenery->add(Shape::Box, head, {7.f, 4.f, 0.6f}, kSteel, face);
+      scenery.add(Shape::Box, head, {7.f, 4.f, 0.6f}, kSteel, face);
       for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 2; ++j) {
           Vec3 off = face * Vec3(-2.2f + 2.2f * float(i), -0.9f + 1.8f * float(j), 0.35f);
-          scenery->add(Shape::Box, head + off, {1.8f, 1.4f, 0.2f}, kLamp, face);
+          scenery.add(Shape::Box, head + off, {1.8f, 1.4f, 0.2f}, kLamp, face);
         }
     }
-  // Low hills all round, far enough for the haze to soften them.
+}
+
+// Low hills all round, far enough for the haze to soften them.
+void hills(MeshRecipe& scenery) {
   for (int i = 0; i < 28; ++i) {
     float a = 6.2831853f * float(i) / 28.f + 0.37f * float(i % 3);
     float dist = 420.f + 90.f * float((i * 7) % 5);
     float size = 160.f + 70.f * float((i * 3) % 4);
     float height = 40.f + 28.f * float((i * 5) % 4);
-    scenery->add(Shape::Cone, {std::sin(a) * dist, height * 0.5f - 2.f, std::cos(a) * dist}, {size, height, size * 0.8f},
-                 kHills, eng::headingToQuat(float(i * 37)))
+    scenery.add(Shape::Cone, {std::sin(a) * dist, height * 0.5f - 2.f, std::cos(a) * dist}, {size, height, size * 0.8f},
+                kHills, eng::headingToQuat(float(i * 37)))
         .param = 5 + i % 3;
   }
+}
+
+}  // namespace
+
+void dressArena(eng::Engine& e, GameObject* arena, const ArenaTables& t) {
+  const render::Material m = arenaMaterial();
+  ArenaFrame a{t.floorSize.x, t.floorSize.y, t.wallThickness, t.wallHeight, t.floorSize.x * 0.5f, t.floorSize.y * 0.5f};
+
+  // The floor: packed dirt with the marks of earlier shows.
+  if (GameObject* floor = arena->findChild("Floor")) {
+    auto r = std::make_shared<MeshRecipe>();
+    r->name = "arena floor";
+    r->add(Shape::Box, {0.f, 0.f, 0.f}, {a.w + 2.f * a.th, 1.f, a.l + 2.f * a.th}, kDirt).pattern = Pattern::Dirt;
+    dress(floor, r, m)->castShadows = false;
+  }
+  dress(arena, barriers(arena, t, a), m);
+
+  // The stands, the floodlights and the hills: scenery beyond the barriers.
+  auto scenery = std::make_shared<MeshRecipe>();
+  scenery->name = "arena stands";
+  for (int side = 0; side < 4; ++side) stand(*scenery, side, a);
+  floodlights(*scenery, a);
+  hills(*scenery);
   GameObject* s = e.createObject("Scenery", arena);
   dress(s, scenery, m)->castShadows = false;  // all of it outside the sun's shadow box
 
