@@ -253,6 +253,7 @@ void buildTrucksAndMissions(gameplay::GamePlayController* gc, const ArenaContent
     gc->missionObjectives.push_back(m.objective);
     gc->missionTotalEnemies.push_back(m.killTarget);
     if (m.lineup) gc->laterLineups.push_back(*m.lineup);
+    gc->missionLevels.push_back(m.levels);
   }
 }
 

@@ -248,6 +248,10 @@ ArenaTables parseArenaTables(const std::string& text, const std::string& name) {
     if (const gameplay::Lineup* fixed = gameplay::lineupFor(mission)) {
       if (row.has("lineup")) row["lineup"].fail("the line-ups of missions 0 to 10 are fixed");
       opponents = fixed->count;
+      if (row.has("levels")) {
+        auto levels = row["levels"].array(static_cast<size_t>(fixed->count));
+        for (size_t j = 0; j < levels.size(); ++j) r.levels[j] = levels[j].integer(1, 100);
+      }
     } else {
       gameplay::Lineup l{0, {-1, -1, -1, -1, -1, -1}, {}};
       auto slots = row["lineup"].array(Field::kAny);

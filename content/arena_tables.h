@@ -7,6 +7,7 @@
 // Loading is all or nothing: every field is checked before anything is built,
 // and the first problem is thrown as a ContentError naming the file and the field.
 #include <filesystem>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct MissionRow {
   // Missions after 10 only: their rivals, template and level per slot (the
   // line-ups of 0 to 10 are fixed in gameplay/mission_lineups.cpp).
   std::optional<gameplay::Lineup> lineup;
+  // Missions 0 to 10 only, optional: the rivals' levels per slot of the fixed
+  // line-up (0: the template's own). The templates stay the table's.
+  std::array<int, gameplay::kMaxOpponents> levels{};
 };
 
 struct StartPoint {

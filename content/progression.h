@@ -1,21 +1,20 @@
 #pragma once
-// What a player who climbs the missions has to spend: the coins of winning every
-// earlier mission once plus two rewarded videos, and the best truck those buy.
-// The balance is tuned against it (docs/balance.md).
+// What a player who climbs the missions without rewarded videos drives: a fresh
+// install's free truck, then, before each new mission, the next truck up the
+// garage as soon as the coins of the wins so far (less what was spent) cover
+// it. The balance is tuned against it; tools/balance plays real paths
+// (docs/balance.md).
 #include <cstdint>
 
 #include "content/menu_data.h"
-#include "frontend/coins.h"
 
 namespace content {
 
-inline constexpr int32_t kWinCoins = 150;        // a won mission pays this
-inline constexpr int32_t kProgressVideos = 2;    // rewarded videos a player is assumed to watch
+inline constexpr int32_t kWinCoins = 150;  // a won mission pays this
 
-// Coins in hand when mission `mission` (0-based) comes up.
-int32_t progressionCoins(int mission);
-// The highest truck index whose price those coins cover (trucks are ordered
-// from weakest to strongest); truck 0 when nothing else is affordable.
+// Coins in hand when mission `mission` (0-based) comes up, after the purchases.
+int32_t progressionCoins(int mission, const GarageTable& garage);
+// The truck driven then (trucks are ordered from weakest to strongest).
 int progressionTruck(int mission, const GarageTable& garage);
 
 }  // namespace content

@@ -91,9 +91,12 @@ void GamePlayController::lineUp() {
   for (int j = 0; j < l->count; ++j) {
     auto& start = AiStartingRef[j];
     AiCars[j] = engine().instantiate(carsAiObj[l->slots[j]], start->position(), start->rotation());
-    // A later mission's rival at a higher level: set before its start multiplies it in.
-    if (l->levels[j] > 0)
-      if (auto* ec = AiCars[j]->getComponent<EnemyCollision>()) ec->CarLvl = l->levels[j];
+    // A rival at a level of the mission's own: set before its start multiplies it in.
+    int level = l->levels[j];
+    if (tableMission_ < missionLevels.Length() && missionLevels[tableMission_][size_t(j)] > 0)
+      level = missionLevels[tableMission_][size_t(j)];
+    if (level > 0)
+      if (auto* ec = AiCars[j]->getComponent<EnemyCollision>()) ec->CarLvl = level;
   }
   numberofcars = l->count;
 }

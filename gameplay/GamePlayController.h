@@ -68,6 +68,8 @@ class GamePlayController : public eng::Behaviour {
   // Line-ups of the missions after the fixed table, from the content: entry i
   // is mission kLastMission + 1 + i.
   eng::SceneArray<Lineup> laterLineups;
+  // Per mission, the rivals' levels per slot (0: the line-up's or the template's own).
+  eng::SceneArray<std::array<int, kMaxOpponents>> missionLevels;
 
   // ---- engine hooks
   void start() override;  // set-up

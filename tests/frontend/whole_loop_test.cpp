@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/console.h"
+#include "content/menu_data.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/vehicle/truck_controller.h"
 #include "tests/support/console_run.h"
@@ -162,7 +163,8 @@ TEST(WholeLoopScript, CoinsFromTheShopOverTheGarageShowInTheGarage) {
   const std::string transcript = run.transcript();
   const size_t before = run.at("text VehicalSelection/userCoin 600");
   const size_t paid = run.at("text VehicalSelection/userCoin 1600");
-  const size_t bought = run.at("text VehicalSelection/userCoin 100");
+  const int price = content::loadGarageTable().trucks[1].price;
+  const size_t bought = run.at("text VehicalSelection/userCoin " + std::to_string(1600 - price));
   EXPECT_LT(before, paid) << transcript;
   EXPECT_LT(paid, bought) << transcript;
   EXPECT_LT(bought, run.lines.size()) << transcript;

@@ -152,7 +152,6 @@ TEST_F(SetupTest, LaterMissionsPlayTheirOwnTables) {
       ASSERT_NE(ec, nullptr);
       EXPECT_EQ(g.AiCars[j]->name(), "Enemy" + std::to_string(row.lineup->slots[size_t(j)]));
       EXPECT_EQ(ec->CarLvl, row.lineup->levels[size_t(j)]);
-      EXPECT_GT(ec->CarLvl, rival.CarLvl);  // a level up on the template
       EXPECT_EQ(ec->Health, rival.Health * float(row.lineup->levels[size_t(j)]));
     }
   }

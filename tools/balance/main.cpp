@@ -10,11 +10,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 
 #include "content/arena_tables.h"
 #include "content/menu_data.h"
+#include "tools/balance/player.h"
+#include "tools/balance/player_report.h"
+#include "tools/balance/stats.h"
 #include "tools/balance/sweep.h"
 
 namespace {
@@ -24,15 +28,27 @@ const char* kUsage =
     "  --missions LIST        missions to play, e.g. 0-15 or 0,3,6 (default: every mission with a table)\n"
     "  --trucks LIST          trucks to drive (default 0-7)\n"
     "  --seeds N              seeded bot runs per mission and truck (default 5)\n"
-"  --progression-seeds N  runs on the truck a player has by then, at least (default: --seeds)\n"
+    "  --progression-seeds N  runs on the truck a player has by then, at least (default: --seeds)\n"
     "  --progression-only     play only the truck a player has by then\n"
-    "  --skill S              the bot's skill, 0 (clumsy) to 1 (machine) (default 0.5)\n"
+    "  --seed-offset N        seeds start after N (fresh seeds; the paths' seeds move too)\n"
+    "  --skill S              the bot's skill, 0 (novice) to 1 (expert) (default 0.5)\n"
     "  --jobs N               worker processes (default: every core)\n"
-    "  --csv FILE             write the table as CSV\n"
-    "  --svg FILE             write the chart as SVG\n"
-    "  --check-passive        every mission is lost by a passive player within its clock\n"
+    "  --passive-trucks LIST  the passive player sits in each (default: every truck driven)\n"
+    "  --players N            the player model: N paths of each kind (cheapest better truck or\n"
+    "                         saving for one; with no videos and with 2 an hour), up to the last mission\n"
+    "  --play-limit N         plays within which the last mission must open (default 60)\n"
+    "  --confidence C         of every statistical check (default 0.9)\n"
+    "  --failure-bound B      --check-paths: the bound on a path's failure rate (default 0.1)\n"
+    "  --csv FILE, --svg FILE the sweep's table as CSV, its chart as SVG\n"
+    "  --path-csv FILE, --path-svg FILE   the paths' plays as CSV, their chart as SVG\n"
+    "  --check-passive        every mission is lost by the passive player in every truck tried\n"
     "  --check-order LIST     on these missions a better truck never wins less often\n"
-    "  --check-progression    the truck a player has by then wins 40..90 %, falling, <= 80 % health left\n";
+    "  --check-progression    the truck a player has by then wins 40..90 % with <= 80 % health left\n"
+    "  --check-falling        along each truck's stretch the win rate follows a falling fit\n"
+    "  --check-paths          without videos: the last mission open within the play limit, no more\n"
+    "                         than 5 losses in a row\n"
+    "  --check-buys           every truck is the best buy for a stretch of missions\n"
+    "  --check-skill LIST     on these missions the expert (1) beats the novice (0) by 25 points\n";
 
 std::vector<int> parseList(const std::string& s) {
   std::vector<int> out;
@@ -59,39 +75,135 @@ bool report(const char* title, const std::vector<balance::Finding>& fs) {
   return ok;
 }
 
+struct Args {
+  balance::SweepOptions sweep;
+  std::string csvFile, svgFile, pathCsvFile, pathSvgFile;
+  bool checkPassive = false, checkProgression = false, checkFalling = false, checkPaths = false,
+       checkBuys = false;
+  bool passiveGiven = false;
+  std::vector<int> orderMissions, skillMissions;
+  int players = 0, playLimit = 60;
+  double failureBound = 0.1;
+  double confidence = 0.9;
+};
+
+Args parseArgs(int argc, char** argv, bool& help) {
+  Args g;
+  balance::SweepOptions& o = g.sweep;
+  o.trucks = {0, 1, 2, 3, 4, 5, 6, 7};
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
+      return argv[++i];
+    };
+    if (a == "--missions") o.missions = parseList(value());
+    else if (a == "--trucks") o.trucks = parseList(value());
+    else if (a == "--seeds") o.seeds = std::stoi(value());
+    else if (a == "--progression-seeds") o.progressionSeeds = std::stoi(value());
+    else if (a == "--progression-only") o.progressionOnly = true;
+    else if (a == "--seed-offset") o.seedOffset = static_cast<uint32_t>(std::stoul(value()));
+    else if (a == "--skill") o.skill = std::stof(value());
+    else if (a == "--jobs") o.jobs = std::stoi(value());
+    else if (a == "--passive-trucks") {
+      o.passiveTrucks = parseList(value());
+      g.passiveGiven = true;
+    } else if (a == "--players") g.players = std::stoi(value());
+    else if (a == "--play-limit") g.playLimit = std::stoi(value());
+    else if (a == "--failure-bound") g.failureBound = std::stod(value());
+    else if (a == "--confidence") g.confidence = std::stod(value());
+    else if (a == "--csv") g.csvFile = value();
+    else if (a == "--svg") g.svgFile = value();
+    else if (a == "--path-csv") g.pathCsvFile = value();
+    else if (a == "--path-svg") g.pathSvgFile = value();
+    else if (a == "--check-passive") g.checkPassive = true;
+    else if (a == "--check-order") g.orderMissions = parseList(value());
+    else if (a == "--check-progression") g.checkProgression = true;
+    else if (a == "--check-falling") g.checkFalling = true;
+    else if (a == "--check-paths") g.checkPaths = true;
+    else if (a == "--check-buys") g.checkBuys = true;
+    else if (a == "--check-skill") g.skillMissions = parseList(value());
+    else if (a == "--help" || a == "-h") help = true;
+    else throw std::invalid_argument("unknown option " + a);
+  }
+  if (!(g.confidence > 0.5 && g.confidence < 1.0)) throw std::invalid_argument("--confidence must lie between 0.5 and 1");
+  if (!g.passiveGiven) o.passiveTrucks = o.trucks;
+  return g;
+}
+
+void checkArgs(const Args& g, const content::ArenaContent& content) {
+  const balance::SweepOptions& o = g.sweep;
+  auto mission = [&](int m, const std::string& what) {
+    if (m < 0 || m >= static_cast<int>(content.arena.missions.size()))
+      throw std::invalid_argument(what + "mission " + std::to_string(m) + " has no table");
+  };
+  for (int m : o.missions) mission(m, "");
+  for (int m : g.skillMissions) mission(m, "--check-skill ");
+  for (const auto* list : {&o.trucks, &o.passiveTrucks})
+    for (int t : *list)
+      if (t < 0 || t >= static_cast<int>(content.trucks.player.size()))
+        throw std::invalid_argument("truck " + std::to_string(t) + " does not exist");
+  for (int m : g.orderMissions)
+    if (std::find(o.missions.begin(), o.missions.end(), m) == o.missions.end())
+      throw std::invalid_argument("--check-order mission " + std::to_string(m) + " is not played");
+}
+
+// The player model's paths: each kind of player on `players` seeds.
+std::vector<balance::Path> playPaths(const Args& g, const balance::Report& r, const content::ArenaContent& content,
+                                     const content::GarageTable& garage) {
+  std::vector<balance::PlayerSpec> specs;
+  const balance::BuyPolicy policies[] = {balance::BuyPolicy::Cheapest, balance::BuyPolicy::Saver};
+  const double videos[] = {0.0, 2.0};
+  uint32_t kind = 0;
+  for (auto policy : policies)
+    for (double v : videos) {
+      for (int k = 0; k < g.players; ++k)
+        specs.push_back({policy, v, g.sweep.seedOffset * 7919u + kind * 1000u + static_cast<uint32_t>(k) + 1u});
+      ++kind;
+    }
+  balance::PlayerOptions po;
+  po.lastMission = *std::max_element(g.sweep.missions.begin(), g.sweep.missions.end());
+  po.skill = g.sweep.skill;
+  po.jobs = g.sweep.jobs;
+  po.cutOffFactor = g.sweep.cutOffFactor;
+  // What a player knows of a truck at a mission: the sweep's rate there (as
+  // evidence: a win and a loss added), smoothed so that a truck further up the
+  // garage never looks worse (the stat bars say as much), and among equals the
+  // one further up counts as better; unswept, a truck further up is better.
+  std::map<int, std::vector<double>> known;
+  for (int m : r.missions) {
+    std::vector<double> v, w;
+    for (auto it = r.trucks.rbegin(); it != r.trucks.rend(); ++it) {
+      const balance::Cell* c = r.cell(m, *it);
+      v.push_back(c ? (c->wins + 1.0) / (c->runs + 2.0) : 0.0);
+      w.push_back(c ? c->runs + 2.0 : 1e-6);
+    }
+    std::vector<double> fit = balance::isotonicFalling(v, w);
+    std::vector<double>& row = known[m];
+    row.assign(garage.trucks.size(), -1.0);
+    for (size_t k = 0; k < r.trucks.size(); ++k) {
+      int t = r.trucks[r.trucks.size() - 1 - k];
+      if (t >= 0 && size_t(t) < row.size()) row[size_t(t)] = fit[k] + 1e-6 * t;
+    }
+  }
+  auto rate = [known](int m, int t) {
+    auto it = known.find(m);
+    if (it == known.end() || t < 0 || size_t(t) >= it->second.size() || it->second[size_t(t)] < 0) return t / 100.0;
+    return it->second[size_t(t)];
+  };
+  return balance::playPaths(specs, po, rate, content, garage);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  balance::SweepOptions o;
-  o.trucks = {0, 1, 2, 3, 4, 5, 6, 7};
-  std::string csvFile, svgFile;
-  bool checkPassive = false, checkProgression = false;
-  std::vector<int> orderMissions;
+  Args g;
   try {
-    for (int i = 1; i < argc; ++i) {
-      std::string a = argv[i];
-      auto value = [&]() -> std::string {
-        if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
-        return argv[++i];
-      };
-      if (a == "--missions") o.missions = parseList(value());
-      else if (a == "--trucks") o.trucks = parseList(value());
-      else if (a == "--seeds") o.seeds = std::stoi(value());
-      else if (a == "--progression-seeds") o.progressionSeeds = std::stoi(value());
-      else if (a == "--progression-only") o.progressionOnly = true;
-      else if (a == "--skill") o.skill = std::stof(value());
-      else if (a == "--jobs") o.jobs = std::stoi(value());
-      else if (a == "--csv") csvFile = value();
-      else if (a == "--svg") svgFile = value();
-      else if (a == "--check-passive") checkPassive = true;
-      else if (a == "--check-order") orderMissions = parseList(value());
-      else if (a == "--check-progression") checkProgression = true;
-      else if (a == "--help" || a == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-      } else {
-        throw std::invalid_argument("unknown option " + a);
-      }
+    bool help = false;
+    g = parseArgs(argc, argv, help);
+    if (help) {
+      std::fputs(kUsage, stdout);
+      return 0;
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "balance-sweep: %s\n%s", e.what(), kUsage);
@@ -99,41 +211,68 @@ int main(int argc, char** argv) {
   }
 
   try {
+    balance::SweepOptions& o = g.sweep;
     content::ArenaContent content = content::loadArenaContent();
     content::GarageTable garage = content::loadGarageTable();
     if (o.missions.empty())
       for (size_t m = 0; m < content.arena.missions.size(); ++m) o.missions.push_back(static_cast<int>(m));
-    for (int m : o.missions)
-      if (m < 0 || m >= static_cast<int>(content.arena.missions.size()))
-        throw std::invalid_argument("mission " + std::to_string(m) + " has no table");
-    for (int t : o.trucks)
-      if (t < 0 || t >= static_cast<int>(content.trucks.player.size()))
-        throw std::invalid_argument("truck " + std::to_string(t) + " does not exist");
-    for (int m : orderMissions)
-      if (std::find(o.missions.begin(), o.missions.end(), m) == o.missions.end())
-        throw std::invalid_argument("--check-order mission " + std::to_string(m) + " is not played");
+    checkArgs(g, content);
 
     long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
     int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(cores);
     auto t0 = std::chrono::steady_clock::now();
     balance::Report r = balance::sweep(o, content, garage);
+    std::vector<balance::Path> paths;
+    if (g.players > 0) paths = playPaths(g, r, content, garage);
+    balance::Report novice, expert;
+    if (!g.skillMissions.empty()) {
+      balance::SweepOptions s = o;
+      s.missions = g.skillMissions;
+      s.progressionOnly = true;
+      s.passiveTrucks = {};
+      s.skill = 0.f;
+      novice = balance::sweep(s, content, garage);
+      s.skill = 1.f;
+      expert = balance::sweep(s, content, garage);
+    }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    size_t runs = r.runs;
+    size_t runs = r.runs + novice.runs + expert.runs;
+    for (auto& p : paths) runs += p.plays.size();
 
     std::fputs(balance::table(r).c_str(), stdout);
+    if (!paths.empty()) std::fputs(balance::pathTable(paths).c_str(), stdout);
     std::printf("\n%zu runs in %.1f s of wall time, %d worker processes on %ld cores\n", runs, wall, jobs, cores);
-    if (!csvFile.empty()) std::ofstream(csvFile) << balance::csv(r);
-    if (!svgFile.empty()) std::ofstream(svgFile) << balance::svg(r);
+    if (!g.csvFile.empty()) std::ofstream(g.csvFile) << balance::csv(r);
+    if (!g.svgFile.empty()) std::ofstream(g.svgFile) << balance::svg(r);
+    if (!g.pathCsvFile.empty()) std::ofstream(g.pathCsvFile) << balance::pathCsv(paths);
+    if (!g.pathSvgFile.empty() && !paths.empty()) std::ofstream(g.pathSvgFile) << balance::pathSvg(paths);
 
-    bool ok = true;
-    if (checkPassive) ok = report("Target: a passive player loses every mission within its clock",
-                                  balance::checkPassiveLoss(r)) && ok;
-    if (!orderMissions.empty())
-      ok = report("Target: a better truck never does worse", balance::checkTruckOrder(r, orderMissions)) && ok;
-    if (checkProgression)
-      ok = report("Target: the truck a player has by then", balance::checkProgression(r)) && ok;
-    if (checkPassive || checkProgression || !orderMissions.empty())
-      std::printf("\n%s\n", ok ? "all targets met" : "TARGETS MISSED");
+    bool ok = true, any = false;
+    auto check = [&](const char* title, const std::vector<balance::Finding>& fs) {
+      ok = report(title, fs) && ok;
+      any = true;
+    };
+    if (g.checkPassive) check("Target: a passive player loses every mission in every truck", balance::checkPassiveLoss(r));
+    if (!g.orderMissions.empty())
+      check("Target: a better truck never does worse", balance::checkTruckOrder(r, g.orderMissions, g.confidence));
+    if (g.checkProgression) check("Target: the truck a player has by then", balance::checkProgression(r));
+    if (g.checkFalling)
+      check("Target: the missions step up along each truck's stretch",
+            balance::checkFalling(r, balance::pool(r, paths), g.confidence, 0.15));
+    if (g.checkPaths) {
+      balance::PathTargets t;
+      t.lastMission = *std::max_element(o.missions.begin(), o.missions.end());
+      t.playLimit = g.playLimit;
+      t.confidence = g.confidence;
+      t.failureBound = g.failureBound;
+      check("Target: a player without videos climbs", balance::checkPaths(paths, t));
+    }
+    if (g.checkBuys)
+      check("Target: every truck is the best buy for a stretch",
+            balance::checkBestBuys(paths, static_cast<int>(garage.trucks.size()), g.confidence));
+    if (!g.skillMissions.empty())
+      check("Target: skill tells", {balance::checkSkillSpread(novice, expert, 0.25, g.confidence)});
+    if (any) std::printf("\n%s\n", ok ? "all targets met" : "TARGETS MISSED");
     return ok ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "balance-sweep: %s\n", e.what());

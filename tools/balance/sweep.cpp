@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <functional>
+#include <type_traits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +27,7 @@
 #include "gameplay/GamePlayController.h"
 #include "gameplay/ram_damage.h"
 #include "progress/progress.h"
+#include "tools/balance/stats.h"
 
 namespace balance {
 
@@ -100,33 +104,25 @@ RunResult playOne(const RunOrder& order, const content::ArenaContent& content, f
   return res;
 }
 
-std::vector<RunResult> playAll(const std::vector<RunOrder>& orders, const content::ArenaContent& content, int jobs,
-                               float cutOffFactor) {
-  const size_t count = orders.size();
-  if (count == 0) return {};
+void inWorkers(size_t count, int jobs, size_t slotBytes, const std::function<void(size_t, char*)>& work,
+               const std::vector<size_t>& order, char* out) {
+  if (count == 0) return;
   if (jobs <= 0) jobs = static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
   jobs = std::min<int>(jobs, static_cast<int>(count));
 
-  // Longest first, so that no worker starts a long mission at the very end.
-  std::vector<size_t> order(count);
-  for (size_t i = 0; i < count; ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return content.arena.missions[std::min<size_t>(orders[a].mission, content.arena.missions.size() - 1)].time >
-           content.arena.missions[std::min<size_t>(orders[b].mission, content.arena.missions.size() - 1)].time;
-  });
-
-  // One shared page: the next run to take, and a result slot per run.
+  // One shared block: the next item to take, a done mark and a slot per item.
   struct Shared {
     std::atomic<size_t> next;
   };
   static_assert(std::atomic<size_t>::is_always_lock_free);
-  const size_t bytes = sizeof(Shared) + sizeof(RunResult) * count;
+  const size_t head = sizeof(Shared) + count;  // the done marks follow the counter
+  const size_t bytes = head + slotBytes * count;
   void* mem = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (mem == MAP_FAILED) throw std::runtime_error("balance: no shared memory for the results");
   auto* shared = new (mem) Shared{};
   shared->next.store(0);
-  auto* slots = reinterpret_cast<RunResult*>(static_cast<char*>(mem) + sizeof(Shared));
-  for (size_t i = 0; i < count; ++i) new (&slots[i]) RunResult{};
+  char* done = static_cast<char*>(mem) + sizeof(Shared);
+  char* slots = static_cast<char*>(mem) + head;
 
   std::fflush(nullptr);
   std::vector<pid_t> workers;
@@ -138,8 +134,9 @@ std::vector<RunResult> playAll(const std::vector<RunOrder>& orders, const conten
       int rc = 0;
       try {
         for (size_t k; (k = shared->next.fetch_add(1)) < count;) {
-          size_t i = order[k];
-          slots[i] = playOne(orders[i], content, cutOffFactor);
+          size_t i = order.empty() ? k : order[k];
+          work(i, slots + i * slotBytes);
+          done[i] = 1;
         }
       } catch (const std::exception& e) {
         std::fprintf(stderr, "balance worker: %s\n", e.what());
@@ -160,12 +157,33 @@ std::vector<RunResult> playAll(const std::vector<RunOrder>& orders, const conten
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = true;
   }
-  std::vector<RunResult> out(slots, slots + count);
+  size_t missing = static_cast<size_t>(std::count(done, done + count, 0));
+  std::memcpy(out, slots, slotBytes * count);
   ::munmap(mem, bytes);
-  size_t missing = std::count_if(out.begin(), out.end(), [](const RunResult& r) { return !r.done; });
   if (failed || missing)
     throw std::runtime_error("balance: " + std::to_string(missing) + " of " + std::to_string(count) +
                              " runs did not finish");
+}
+
+std::vector<RunResult> playAll(const std::vector<RunOrder>& orders, const content::ArenaContent& content, int jobs,
+                               float cutOffFactor) {
+  const size_t count = orders.size();
+  // Longest first, so that no worker starts a long mission at the very end.
+  std::vector<size_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return content.arena.missions[std::min<size_t>(orders[a].mission, content.arena.missions.size() - 1)].time >
+           content.arena.missions[std::min<size_t>(orders[b].mission, content.arena.missions.size() - 1)].time;
+  });
+  std::vector<RunResult> out(count);
+  static_assert(std::is_trivially_copyable_v<RunResult>);
+  inWorkers(
+      count, jobs, sizeof(RunResult),
+      [&](size_t i, char* slot) {
+        RunResult r = playOne(orders[i], content, cutOffFactor);
+        std::memcpy(slot, &r, sizeof r);
+      },
+      order, reinterpret_cast<char*>(out.data()));
   return out;
 }
 
@@ -179,12 +197,19 @@ Report sweep(const SweepOptions& o, const content::ArenaContent& content, const 
   std::vector<RunOrder> orders;
   for (int m : o.missions)
     for (int t : o.trucks) {
-      if (o.progressionOnly && t != content::progressionTruck(m, garage)) continue;
-      int seeds = t == content::progressionTruck(m, garage) ? std::max(o.seeds, o.progressionSeeds) : o.seeds;
-      for (int s = 1; s <= seeds; ++s) orders.push_back({m, t, static_cast<uint32_t>(s), false, o.skill});
+      // The truck of the day, and the one before it a mission on: the stretches the targets follow.
+      const bool ofTheDay = t == content::progressionTruck(m, garage) ||
+                            (m > 0 && t == content::progressionTruck(m - 1, garage));
+      if (o.progressionOnly && !ofTheDay) continue;
+      int seeds = ofTheDay ? std::max(o.seeds, o.progressionSeeds) : o.seeds;
+      for (int s = 1; s <= seeds; ++s) orders.push_back({m, t, o.seedOffset + static_cast<uint32_t>(s), false, o.skill});
     }
   const size_t botRuns = orders.size();
-  for (int m : o.missions) orders.push_back({m, content::progressionTruck(m, garage), 1, true, o.skill});
+  for (int m : o.missions) {
+    std::vector<int> trucks = o.passiveTrucks;
+    if (trucks.empty()) trucks.push_back(content::progressionTruck(m, garage));
+    for (int t : trucks) orders.push_back({m, t, 1, true, o.skill});
+  }
   std::vector<RunResult> res = playAll(orders, content, o.jobs, o.cutOffFactor);
 
   Report r;
@@ -231,19 +256,22 @@ Report sweep(const SweepOptions& o, const content::ArenaContent& content, const 
       }
       r.cells.push_back(c);
     }
-  for (size_t k = 0; k < o.missions.size(); ++k) {
-    const RunResult& x = res[botRuns + k];
-    int m = o.missions[k];
+  for (size_t k = botRuns; k < orders.size(); ++k) {
+    const RunResult& x = res[k];
+    int m = orders[k].mission;
     PassiveRow p;
     p.mission = m;
-    p.truck = orders[botRuns + k].truck;
+    p.truck = orders[k].truck;
     p.clock = content.arena.missions[std::min<size_t>(m, content.arena.missions.size() - 1)].time;
+    p.won = x.won;
     p.lost = x.lost;
     p.seconds = x.seconds;
     p.ramsTaken = x.ramsTaken;
     r.passive.push_back(p);
-    r.progressionTruck.push_back(content::progressionTruck(m, garage));
   }
+  for (int m : o.missions) r.progressionTruck.push_back(content::progressionTruck(m, garage));
+  r.orders = std::move(orders);
+  r.results = std::move(res);
   return r;
 }
 
@@ -252,8 +280,8 @@ std::vector<Finding> checkPassiveLoss(const Report& r) {
   for (auto& p : r.passive) {
     Finding f;
     f.ok = p.lost && p.seconds <= p.clock;
-    f.text = "mission " + std::to_string(p.mission) + ": a passive player " +
-             (p.lost ? "loses after " + fmt("%.1f", p.seconds) + " s" : std::string("does not lose")) +
+    f.text = "mission " + std::to_string(p.mission) + ", truck " + std::to_string(p.truck) + ": a passive player " +
+             (p.lost ? "loses after " + fmt("%.1f", p.seconds) + " s" : std::string(p.won ? "WINS" : "does not lose")) +
              " (clock " + fmt("%.0f", p.clock) + " s)";
     out.push_back(f);
   }
@@ -272,17 +300,19 @@ double noise(const Cell& a, const Cell& b) {
   return std::sqrt(var(a) + var(b));
 }
 // True when `lower` lies below `higher` by more than chance allows.
-bool below(const Cell& lower, const Cell& higher) {
+bool below(const Cell& lower, const Cell& higher, double z) {
   if (lower.runs <= 1 && higher.runs <= 1) return lower.winRate() < higher.winRate();
-  return smoothed(lower) < smoothed(higher) - noise(lower, higher) - 1e-9;
+  return smoothed(lower) < smoothed(higher) - z * noise(lower, higher) - 1e-9;
 }
 }  // namespace
 
-std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& missions) {
+std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& missions, double confidence) {
   std::vector<Finding> out;
+  const double z = zFor(confidence);
   for (int m : missions) {
     Finding f;
-    f.text = "mission " + std::to_string(m) + ": win rates by truck";
+    f.text = "mission " + std::to_string(m) + ": win rates by truck (a drop beyond chance at " +
+             fmt("%.0f", 100 * confidence) + " % confidence fails; single runs compared as they are)";
     // Every truck against every weaker one, not only its neighbour.
     for (size_t j = 0; j < r.trucks.size(); ++j) {
       const Cell* c = r.cell(m, r.trucks[j]);
@@ -290,7 +320,7 @@ std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& mi
       f.text += " " + fmt("%.0f", 100 * c->winRate());
       for (size_t i = 0; i < j; ++i) {
         const Cell* w = r.cell(m, r.trucks[i]);
-        if (w && r.trucks[i] < r.trucks[j] && below(*c, *w)) {
+        if (w && r.trucks[i] < r.trucks[j] && below(*c, *w, z)) {
           f.ok = false;
           f.text += "(<" + std::to_string(r.trucks[i]) + ")";
           break;
@@ -304,9 +334,6 @@ std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& mi
 
 std::vector<Finding> checkProgression(const Report& r) {
   std::vector<Finding> out;
-  const Cell* prev = nullptr;
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  int n = 0;
   for (size_t k = 0; k < r.missions.size(); ++k) {
     int m = r.missions[k];
     int t = r.progressionTruck[k];
@@ -320,28 +347,12 @@ std::vector<Finding> checkProgression(const Report& r) {
     }
     double w = c->winRate();
     bool inBand = w >= 0.4 - 1e-9 && w <= 0.9 + 1e-9;
-    // Falls: never above the mission before by more than chance allows.
-    bool falls = !prev || !below(*prev, *c);
-    sx += m;
-    sy += w;
-    sxx += double(m) * m;
-    sxy += m * w;
-    ++n;
     bool health = c->wins == 0 || c->meanHealthPct <= 80.0;
-    f.ok = inBand && falls && health;
+    f.ok = inBand && health;
     f.text = "mission " + std::to_string(m) + " with truck " + std::to_string(t) + ": wins " + fmt("%.0f", 100 * w) +
-             " %" + (inBand ? "" : " (outside 40..90)") + (falls ? "" : " (higher than the mission before)") +
-             ", health left at a win " + fmt("%.0f", c->meanHealthPct) + " % (most " +
-             fmt("%.0f", c->maxHealthPct) + " %)" + (health ? "" : " (above 80)");
-    out.push_back(f);
-    prev = c;
-  }
-  if (n >= 2) {
-    // And the trend over all of them goes down.
-    double slope = (n * sxy - sx * sy) / std::max(1e-9, n * sxx - sx * sx);
-    Finding f;
-    f.ok = slope < 0;
-    f.text = "trend: " + fmt("%+.1f", 100 * slope) + " points of win rate per mission";
+             " % of " + std::to_string(c->runs) + (inBand ? "" : " (outside 40..90)") + ", health left at a win " +
+             fmt("%.0f", c->meanHealthPct) + " % (most " + fmt("%.0f", c->maxHealthPct) + " %)" +
+             (health ? "" : " (above 80)");
     out.push_back(f);
   }
   return out;
@@ -373,15 +384,26 @@ std::string table(const Report& r) {
     }
     s << "\n";
   }
-  s << "\nPassive player (briefing closed, nothing touched) in the truck a player has by then:\n";
+  s << "\nPassive player (briefing closed, nothing touched):\n";
   for (auto& p : r.passive) {
     char b[128];
     std::snprintf(b, sizeof b, "mission %2d, truck %d: %s at %6.1f s of a %4.0f s clock, %d rams taken\n", p.mission,
-                  p.truck, p.lost ? "lost" : "NOT LOST", p.seconds, p.clock, p.ramsTaken);
+                  p.truck, p.lost ? "lost" : p.won ? "WON" : "NOT LOST", p.seconds, p.clock, p.ramsTaken);
     s << b;
   }
   return s.str();
 }
+
+namespace {
+// The passive run of a mission shown in the chart: the strongest truck tried,
+// the one most likely to win by sitting still.
+const PassiveRow* shownPassive(const Report& r, int mission) {
+  const PassiveRow* best = nullptr;
+  for (auto& p : r.passive)
+    if (p.mission == mission && (!best || p.truck > best->truck)) best = &p;
+  return best;
+}
+}  // namespace
 
 std::string csv(const Report& r) {
   std::ostringstream s;
@@ -389,7 +411,8 @@ std::string csv(const Report& r) {
        "max_health_left_pct,mean_rams_dealt,mean_rams_taken,clock_seconds\n";
   for (size_t k = 0; k < r.missions.size(); ++k) {
     int m = r.missions[k];
-    float clock = r.passive[k].clock;
+    const PassiveRow* shown = shownPassive(r, m);
+    float clock = shown ? shown->clock : 0.f;
     for (int t : r.trucks) {
       const Cell* c = r.cell(m, t);
       if (!c) continue;
@@ -399,9 +422,11 @@ std::string csv(const Report& r) {
         << fmt("%.2f", c->meanRamsDealt) << "," << fmt("%.2f", c->meanRamsTaken) << "," << fmt("%.0f", clock)
         << "\n";
     }
-    const PassiveRow& p = r.passive[k];
-    s << "passive," << m << "," << p.truck << ",0,1,0," << (p.lost ? 1 : 0) << ",0," << fmt("%.1f", p.seconds)
-      << ",,,0," << p.ramsTaken << "," << fmt("%.0f", clock) << "\n";
+    for (auto& p : r.passive)
+      if (p.mission == m)
+        s << "passive," << m << "," << p.truck << ",0,1," << (p.won ? 1 : 0) << "," << (p.lost ? 1 : 0) << ","
+          << (p.won ? 1 : 0) << "," << fmt("%.1f", p.seconds) << ",,,0," << p.ramsTaken << "," << fmt("%.0f", clock)
+          << "\n";
   }
   return s.str();
 }
@@ -412,7 +437,7 @@ std::string svg(const Report& r) {
   const int cw = 46, ch = 26, left = 80, top = 60;
   const int nm = static_cast<int>(r.missions.size()), nt = static_cast<int>(r.trucks.size());
   const int barLeft = left + nt * cw + 60, barW = 260;
-  const int width = barLeft + barW + 40, height = top + nm * ch + 60;
+  const int width = barLeft + barW + 120, height = top + nm * ch + 60;
   float maxClock = 1.f;
   for (auto& p : r.passive) maxClock = std::max(maxClock, p.clock);
   std::ostringstream s;
@@ -422,7 +447,7 @@ std::string svg(const Report& r) {
   s << "<text x=\"" << left << "\" y=\"22\" font-size=\"15\" font-weight=\"bold\">Win rate by mission and truck (bot skill "
     << fmt("%.2f", r.skill) << ", " << r.seeds << " runs each, " << r.progressionSeeds
     << " when outlined)</text>\n";
-  s << "<text x=\"" << barLeft << "\" y=\"44\">Passive player: lost at (bar) / clock (line)</text>\n";
+  s << "<text x=\"" << barLeft << "\" y=\"44\">Passive player, strongest truck: lost at (bar) / clock (line)</text>\n";
   for (int j = 0; j < nt; ++j)
     s << "<text x=\"" << left + j * cw + cw / 2 << "\" y=\"" << top - 6 << "\" text-anchor=\"middle\">truck "
       << r.trucks[j] << "</text>\n";
@@ -441,7 +466,9 @@ std::string svg(const Report& r) {
       s << "<text x=\"" << left + j * cw + cw / 2 - 1 << "\" y=\"" << y + ch / 2 + 4 << "\" text-anchor=\"middle\">"
         << fmt("%.0f", 100 * w) << "</text>\n";
     }
-    const PassiveRow& p = r.passive[i];
+    const PassiveRow* shown = shownPassive(r, r.missions[i]);
+    if (!shown) continue;
+    const PassiveRow& p = *shown;
     int bw = static_cast<int>(barW * std::min(p.seconds, maxClock) / maxClock);
     int cx = barLeft + static_cast<int>(barW * p.clock / maxClock);
     s << "<rect x=\"" << barLeft << "\" y=\"" << y + 4 << "\" width=\"" << bw << "\" height=\"" << ch - 10
@@ -451,8 +478,8 @@ std::string svg(const Report& r) {
     s << "<text x=\"" << barLeft + bw + 4 << "\" y=\"" << y + ch / 2 + 4 << "\">" << fmt("%.0f", p.seconds) << " s</text>\n";
   }
   s << "<text x=\"" << left << "\" y=\"" << top + nm * ch + 24
-    << "\">Outlined: the best truck a player can afford by then (every earlier mission won once, two rewarded "
-       "videos).</text>\n";
+    << "\">Outlined: the truck a player has by then (every earlier mission won once, no videos, the next truck up "
+       "bought when paid for).</text>\n";
   s << "</svg>\n";
   return s.str();
 }

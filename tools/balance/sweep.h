@@ -4,6 +4,7 @@
 // (briefing closed, nothing touched), and sums the runs up per mission and truck.
 // docs/balance.md has what it measures and the targets it checks.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ struct RunResult {
 // after the briefing closes (the clock decides nothing; a player stops somewhere).
 RunResult playOne(const RunOrder& order, const content::ArenaContent& content, float cutOffFactor = 1.5f);
 
+// Runs work(i, slot) for every i below `count` in `jobs` worker processes, each
+// taking the next item (in `order`, if given) from a shared counter and
+// writing plain data into its slot of `slotBytes`; the slots end up in `out`.
+// Throws when a worker fails or an item was not done.
+void inWorkers(size_t count, int jobs, size_t slotBytes, const std::function<void(size_t, char*)>& work,
+               const std::vector<size_t>& order, char* out);
+
 // Plays every run, `jobs` worker processes at once (each run needs an engine of
 // its own, and the game keeps per-program state such as the kill counter).
 std::vector<RunResult> playAll(const std::vector<RunOrder>& orders, const content::ArenaContent& content, int jobs,
@@ -57,6 +65,7 @@ struct Cell {
 
 struct PassiveRow {
   int mission = 0;
+  bool won = false;
   int truck = 0;
   float clock = 0.f;     // the mission's clock time
   bool lost = false;
@@ -70,8 +79,10 @@ struct Report {
   int progressionSeeds = 0;
   std::vector<int> missions, trucks;
   std::vector<Cell> cells;           // mission-major, one per mission and truck
-  std::vector<PassiveRow> passive;   // one per mission
+  std::vector<PassiveRow> passive;   // per mission, one per passive truck
   std::vector<int> progressionTruck;  // per mission (index into missions): the truck a player has by then
+  std::vector<RunOrder> orders;       // every run played, in the order of `results`
+  std::vector<RunResult> results;
   size_t runs = 0;          // every run played, passive ones included
   double simSeconds = 0;    // the game time of them all
   const Cell* cell(int mission, int truck) const;
@@ -88,7 +99,10 @@ struct SweepOptions {
   float skill = 0.5f;
   int jobs = 0;  // 0: every core
   float cutOffFactor = 1.5f;
-  // The passive player sits in the truck a player has by then.
+  uint32_t seedOffset = 0;  // seed s of a cell is seedOffset + s: fresh seeds for a fresh look
+  // The passive player sits in each of these trucks on every mission (none
+  // given: the truck a player has by then).
+  std::vector<int> passiveTrucks;
 };
 
 Report sweep(const SweepOptions& o, const content::ArenaContent& content, const content::GarageTable& garage);
@@ -98,15 +112,15 @@ struct Finding {
   bool ok = true;
   std::string text;
 };
-// Each mission is lost by the passive player within its clock time.
+// Each mission is lost by the passive player within its clock time, in every truck tried.
 std::vector<Finding> checkPassiveLoss(const Report& r);
 // On each of `missions`, a truck further up the garage never wins less often
-// than a weaker one, beyond one standard error of the two rates (none for single runs).
-std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& missions);
-// With the truck a player has by then: win rate from 40 % to 90 %, falling as
-// the missions rise (never above the mission before by more than one standard
-// error, and a downward trend over all), and wins keeping at most 80 % of the
-// health on average.
+// than a weaker one, beyond chance at `confidence` (z standard errors of the
+// two rates' difference; single runs are compared as they are).
+std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& missions, double confidence);
+// With the truck a player has by then: win rate from 40 % to 90 %, and wins
+// keeping at most 80 % of the health on average. (How the rate falls along the
+// missions is player_report.h's checkFalling.)
 std::vector<Finding> checkProgression(const Report& r);
 
 // ---- output
