@@ -63,7 +63,7 @@ struct MenuPanels {
 
 // A coin balance in the top right corner of a full-screen panel, with its coin.
 ui::Text* coinCorner(SceneBuilder& b, GameObject* panel, const std::string& name) {
-  ui::Text* coins = b.label(panel, name, "0", {540.f, 310.f}, 34, {160.f, 48.f});
+  ui::Text* coins = SceneBuilder::pin(b.label(panel, name, "0", {540.f, 310.f}, 34, {160.f, 48.f}), SceneBuilder::kCorner);
   coins->setColor(kGold);
   coins->alignment = ui::TextAlign::Left;
   ui::makeImage(coins->gameObject(), "Coin", {40.f, 40.f}, skin::kCoin, ui::kWhite, {-104.f, 0.f})->raycastTarget =
@@ -106,7 +106,9 @@ GameObject* window(GameObject* parent, Vec2 size) {
 
 MenuPanels buildCanvas(SceneBuilder& b, const MenuSettings& settings) {
   MenuPanels p;
-  p.root = ui::makeCanvas(b.engine(), "MenuCanvas")->gameObject();
+  ui::Canvas* canvas = ui::makeCanvas(b.engine(), "MenuCanvas");
+  canvas->expandToScreen = true;  // backdrops to the screen's edges, corner controls in its corners
+  p.root = canvas->gameObject();
 
   // MainUtill sits on the canvas, which stays active whatever panel is up.
   auto* util = p.root->addComponent<frontend::MainUtill>();
@@ -141,7 +143,7 @@ void buildMainMenu(SceneBuilder& b, const MenuPanels& p, const MenuSettings& set
   GameObject* panel = p.mainmenu;
   GameObject* root = p.root;
   auto* pc = panel->addComponent<frontend::PanalController>();
-  title(b, panel, "MONSTER ARENA", {0.f, 250.f}, 110, {1000.f, 130.f})->setColor(kGold);
+  SceneBuilder::pin(title(b, panel, "MONSTER ARENA", {0.f, 250.f}, 110, {1000.f, 130.f}), SceneBuilder::kUp)->setColor(kGold);
   styled(b.button(panel, "PlayBtn", "PLAY", {0.f, 40.f}, {340.f, 110.f}, panel, "OnClickNext"), skin::kGo, skin::kPlay);
   const float y = -140.f;
   const Vec2 size{180.f, 64.f};
@@ -201,7 +203,7 @@ GameObject* buildInsufficientNotice(SceneBuilder& b, const MenuPanels& p) {
 void buildGarage(SceneBuilder& b, const MenuPanels& p, const GarageTable& garage, const TruckTables& trucks_) {
   GameObject* panel = p.garage;
   auto* vs = panel->addComponent<frontend::VehicalSelection>();
-  title(b, panel, "GARAGE", {0.f, 300.f}, 72, {600.f, 90.f});
+  SceneBuilder::pin(title(b, panel, "GARAGE", {0.f, 300.f}, 72, {600.f, 90.f}), SceneBuilder::kUp);
   // Each truck's own model turning on a stand, with its name under it.
   GameObject* trucks = b.group(panel, "Trucks");
   for (int i = 0; i < progress::kVehicleCount; ++i) {
@@ -262,13 +264,21 @@ void buildGarage(SceneBuilder& b, const MenuPanels& p, const GarageTable& garage
 
   arrow(b.button(panel, "LeftBtn", "<", {-540.f, 40.f}, {80.f, 120.f}, panel, "OnClickLeft"));
   arrow(b.button(panel, "RightBtn", ">", {80.f, 40.f}, {80.f, 120.f}, panel, "OnClickRight"));
-  styled(b.button(panel, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, panel, "OnClickBack"), skin::kBack);
-  styled(b.button(panel, "ShopBtn", "Coins", {340.f, 250.f}, {160.f, 56.f}, p.root, "ShowShopFromVehicle"), skin::kBuy,
-         skin::kCoin);
+  SceneBuilder::pin(
+      styled(b.button(panel, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, panel, "OnClickBack"), skin::kBack),
+      SceneBuilder::kCorner);
+  SceneBuilder::pin(styled(b.button(panel, "ShopBtn", "Coins", {340.f, 250.f}, {160.f, 56.f}, p.root,
+                                    "ShowShopFromVehicle"),
+                           skin::kBuy, skin::kCoin),
+                    SceneBuilder::kCorner);
   // The buy button sits over the select button: a locked truck offers "Buy", never "Select".
-  styled(b.button(panel, "NextBtn", "Select", {420.f, -260.f}, {260.f, 84.f}, panel, "OnClickNext"), skin::kGo);
-  ui::Button* buy = styled(b.button(panel, "UnlockBtn", "Buy", {420.f, -260.f}, {260.f, 84.f}, panel, "OnclickBuy"),
-                           skin::kBuy, skin::kCoin);
+  SceneBuilder::pin(
+      styled(b.button(panel, "NextBtn", "Select", {420.f, -260.f}, {260.f, 84.f}, panel, "OnClickNext"), skin::kGo),
+      SceneBuilder::kCorner);
+  ui::Button* buy = SceneBuilder::pin(
+      styled(b.button(panel, "UnlockBtn", "Buy", {420.f, -260.f}, {260.f, 84.f}, panel, "OnclickBuy"), skin::kBuy,
+             skin::kCoin),
+      SceneBuilder::kCorner);
   buy->gameObject()->setActive(false);
   vs->UnlockBtn = buy->gameObject();
   vs->insufficent = buildInsufficientNotice(b, p);
@@ -284,7 +294,7 @@ void buildGarage(SceneBuilder& b, const MenuPanels& p, const GarageTable& garage
 void buildMissionList(SceneBuilder& b, const MenuPanels& p) {
   GameObject* panel = p.missions;
   auto* ls = panel->addComponent<frontend::LevelSelection>();
-  title(b, panel, "MISSIONS", {0.f, 300.f}, 72, {600.f, 90.f});
+  SceneBuilder::pin(title(b, panel, "MISSIONS", {0.f, 300.f}, 72, {600.f, 90.f}), SceneBuilder::kUp);
   GameObject* pages[2] = {b.group(panel, "Panel1"), b.group(panel, "Panel2")};
   for (int i = 0; i < frontend::LevelSelection::kMissionButtons; ++i) {
     const int slot = i % 10;
@@ -299,9 +309,13 @@ void buildMissionList(SceneBuilder& b, const MenuPanels& p) {
     ls->Buttons.push_back(Ref<GameObject>(m->gameObject()));
   }
   pages[1]->setActive(false);
-  arrow(b.button(panel, "LeftBtn", "<", {-580.f, 20.f}, {80.f, 120.f}, panel, "OnClickLeft"));
-  arrow(b.button(panel, "RightBtn", ">", {580.f, 20.f}, {80.f, 120.f}, panel, "OnClickRight"));
-  styled(b.button(panel, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, panel, "OnClickBack"), skin::kBack);
+  arrow(SceneBuilder::pin(b.button(panel, "LeftBtn", "<", {-580.f, 20.f}, {80.f, 120.f}, panel, "OnClickLeft"),
+                          SceneBuilder::kAcross));
+  arrow(SceneBuilder::pin(b.button(panel, "RightBtn", ">", {580.f, 20.f}, {80.f, 120.f}, panel, "OnClickRight"),
+                          SceneBuilder::kAcross));
+  SceneBuilder::pin(
+      styled(b.button(panel, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, panel, "OnClickBack"), skin::kBack),
+      SceneBuilder::kCorner);
   ls->userCoin = coinCorner(b, panel, "userCoin");
   ls->Panel1 = pages[0];
   ls->Panel2 = pages[1];

@@ -15,6 +15,21 @@ GameObject* SceneBuilder::full(GameObject* parent, const std::string& name, ui::
   return img->gameObject();
 }
 
+GameObject* SceneBuilder::pin(GameObject* o, int axes) {
+  auto* r = o->getComponent<ui::RectElement>();
+  eng::Vec2 p = r->anchoredPosition(), lo = r->anchorMin(), hi = r->anchorMax();
+  const eng::Vec2 size = r->parentSize();
+  for (int axis = 0; axis < 2; ++axis) {
+    if (!(axes & (1 << axis))) continue;
+    const float side = p[axis] < 0.f ? 0.f : 1.f;
+    lo[axis] = hi[axis] = side;
+    p[axis] -= (side - 0.5f) * size[axis];
+  }
+  r->setAnchors(lo, hi);
+  r->setAnchoredPosition(p);
+  return o;
+}
+
 GameObject* SceneBuilder::group(GameObject* parent, const std::string& name) {
   GameObject* o = ui::makeElement(parent, name)->gameObject();
   ui::stretch(o->getComponent<ui::RectElement>());

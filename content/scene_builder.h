@@ -39,6 +39,18 @@ class SceneBuilder {
   // A panel's black overlay: made last, so it covers the panel; opaque until the panel's fade.
   eng::GameObject* blackScreen(eng::GameObject* panel) { return full(panel, "BlackScreen", eng::ui::kBlack); }
 
+  // Keeps an element at its distance from the nearer edges of its parent, across
+  // (x) and/or up the screen (y): a canvas that widens or grows to a phone's shape
+  // takes the element with its edge. The parent must span the canvas (panels and
+  // groups do); the element's position is read as laid out on the 1280 x 720 canvas.
+  enum Pin { kAcross = 1, kUp = 2, kCorner = 3 };
+  static eng::GameObject* pin(eng::GameObject* o, int axes);
+  template <class C>
+  static C* pin(C* c, int axes) {
+    pin(c->gameObject(), axes);
+    return c;
+  }
+
   // An empty object at a world pose: start points, viewpoints, cameras.
   eng::GameObject* marker(const std::string& name, eng::GameObject* parent, const eng::Vec3& pos,
                           const eng::Quat& rot);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/menu_data.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/MainUtill.h"
@@ -124,6 +125,80 @@ TEST_F(MenuSceneTest, ATableDamagedBetweenTwoLoadsLeavesTheMenuAsItWas) {
     ASSERT_EQ(vs.VehicalPrices.size(), 8u);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(vs.VehicalPrices[i], shipped.trucks[size_t(i)].price);
     log.clear();
+  }
+}
+
+// On every phone's shape the menu fills the screen: each full-screen panel and
+// overlay reaches the screen's four edges, every button stays whole on screen,
+// and the corner controls keep the distance from their corners they have on a
+// 16:9 screen (in canvas units, which scale with the screen's height or width).
+TEST_F(MenuSceneTest, PanelsReachTheScreensEdgesOnEveryShape) {
+  using eng::Vec2;
+  const char* panels[] = {"mainmenu", "VehicalSelection", "LevelSelection", "Setting", "Exit", "shopobj", "loading",
+                          "animatedLoading", "mainmenu/BlackScreen", "VehicalSelection/insufficent",
+                          "LevelSelection/BlackScreen"};
+  struct Corner {
+    const char* path;
+    Vec2 side;  // the corner it keeps to: 0 left/bottom, 1 right/top
+  };
+  const Corner corners[] = {{"mainmenu/CoinCounter", {1, 1}},     {"VehicalSelection/userCoin", {1, 1}},
+                            {"VehicalSelection/BackBtn", {0, 0}}, {"VehicalSelection/NextBtn", {1, 0}},
+                            {"VehicalSelection/ShopBtn", {1, 1}}, {"LevelSelection/BackBtn", {0, 0}},
+                            {"LevelSelection/userCoin", {1, 1}},  {"LevelSelection/RightBtn", {1, 0.5f}}};
+  auto box = [&](const std::string& path, Vec2 screen) {
+    eng::GameObject* o = e().findPath(path);
+    EXPECT_NE(o, nullptr) << path;
+    auto c = o->getComponent<eng::ui::RectElement>()->worldCorners();
+    auto* canvas = eng::ui::canvasOf(o);
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (auto& p : c) {
+      Vec2 q = canvas->canvasToScreen(p, screen);
+      lo = glm::min(lo, q);
+      hi = glm::max(hi, q);
+    }
+    return std::pair{lo, hi};
+  };
+  // Distance in canvas units from the corner's sides, screen y up.
+  auto gap = [&](const Corner& c, Vec2 screen) {
+    auto [lo, hi] = box(c.path, screen);
+    const float s = e().findAny("MenuCanvas")->getComponent<eng::ui::Canvas>()->scaleFactor(screen);
+    Vec2 d;
+    d.x = c.side.x == 0 ? lo.x : c.side.x == 1 ? screen.x - hi.x : (lo.x + hi.x - screen.x) * 0.5f;
+    d.y = c.side.y == 0 ? screen.y - hi.y : c.side.y == 1 ? lo.y : (lo.y + hi.y - screen.y) * 0.5f;
+    return d / s;
+  };
+  std::vector<Vec2> reference;
+  const Vec2 shapes[] = {{1280.f, 720.f}, {1920.f, 1080.f}, {2340.f, 1080.f}, {1600.f, 1200.f}};
+  for (Vec2 screen : shapes) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+    eng::Input::of(e()).setScreenSize(screen);
+    e().loadSceneNow(0);
+    frames(1);
+    for (const char* p : panels) {
+      auto [lo, hi] = box(p, screen);
+      EXPECT_NEAR(lo.x, 0.f, 1.f) << p;
+      EXPECT_NEAR(lo.y, 0.f, 1.f) << p;
+      EXPECT_NEAR(hi.x, screen.x, 1.f) << p;
+      EXPECT_NEAR(hi.y, screen.y, 1.f) << p;
+    }
+    std::vector<eng::GameObject*> buttons;
+    e().forEachObject([&](eng::GameObject* o) {
+      if (o->getComponent<eng::ui::Button>()) buttons.push_back(o);
+    });
+    ASSERT_GT(buttons.size(), 30u);
+    for (auto* b : buttons) {
+      std::string path;
+      for (auto* o = b; o; o = o->parent()) path = "/" + o->name() + path;
+      auto [lo, hi] = box(path.substr(1), screen);
+      EXPECT_TRUE(lo.x >= -0.5f && lo.y >= -0.5f && hi.x <= screen.x + 0.5f && hi.y <= screen.y + 0.5f)
+          << path << " runs off the screen";
+    }
+    for (size_t i = 0; i < std::size(corners); ++i) {
+      const Vec2 d = gap(corners[i], screen);
+      if (reference.size() <= i) reference.push_back(d);
+      EXPECT_NEAR(d.x, reference[i].x, 0.5f) << corners[i].path;
+      EXPECT_NEAR(d.y, reference[i].y, 0.5f) << corners[i].path;
+    }
   }
 }
 
