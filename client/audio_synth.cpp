@@ -196,6 +196,30 @@ std::vector<float> sting(float R, bool won) {
   return s;
 }
 
+// The result panel's coins: a short bright ping per step of the count, and a
+// two-note chime (a fifth, then the octave) when it reaches the sum.
+std::vector<float> coinTick(float R) {
+  size_t n = static_cast<size_t>(R * 0.09f);
+  std::vector<float> s(n);
+  for (size_t i = 0; i < n; ++i) {
+    float t = i / R;
+    s[i] = (std::sin(kTau * 1760.f * t) + 0.5f * std::sin(kTau * 2637.f * t)) * std::exp(-t * 45.f) *
+           std::min(1.f, t * 800.f);
+  }
+  normalise(s, 0.5f);
+  return s;
+}
+
+std::vector<float> coinTotal(float R) {
+  size_t n = static_cast<size_t>(R * 0.6f);
+  std::vector<float> s(n, 0.f);
+  const int notes[] = {79, 84};
+  for (int k = 0; k < 2; ++k)
+    for (size_t i = static_cast<size_t>(k * 0.08f * R); i < n; ++i) s[i] += synthNote(midi(notes[k]), i / R - k * 0.08f, 5.f);
+  normalise(s, 0.55f);
+  return s;
+}
+
 // A drum hit at time t after its start.
 float kick(float t) { return t < 0.f ? 0.f : std::sin(kTau * (50.f * t + 60.f * (1.f - std::exp(-t * 30.f)) / 30.f)) * std::exp(-t * 10.f); }
 
@@ -260,6 +284,8 @@ std::vector<float> synthesize(const std::string& name, int rate) {
   if (name == "impact") return impact(R);
   if (name == "sting_win") return sting(R, true);
   if (name == "sting_lose") return sting(R, false);
+  if (name == "coin_tick") return coinTick(R);
+  if (name == "coin_total") return coinTotal(R);
   if (name == "music_menu") return music(R, false);
   if (name == "music_arena") return music(R, true);
   return {};

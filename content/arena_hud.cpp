@@ -8,6 +8,7 @@
 
 #include "content/scene_builder.h"
 #include "content/skin.h"
+#include "engine/audio/audio.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/mobile_controls.h"
 #include "engine/vehicle/steering_wheel.h"
@@ -20,6 +21,7 @@
 #include "gameplay/MapArrow.h"
 #include "gameplay/MapCanvasController.h"
 #include "gameplay/MarkerGroup.h"
+#include "gameplay/MissionReport.h"
 
 namespace content {
 
@@ -215,13 +217,38 @@ void buildRadar(GameObject* hud, gameplay::GamePlayController* gc, const ArenaTa
 
 // The tour's skip area: made first, so that every control drawn over it keeps
 // its own taps; a tap anywhere else (or a key) cuts the tour short.
+// The hint says so at the foot of the screen, on a dark pill that reads over sky
+// and stands alike.
 void buildIntroSkip(GameObject* hud, gameplay::GamePlayController* gc) {
   ui::Image* area = ui::makeImage(hud, "IntroSkip", {1280.f, 720.f}, {}, ui::kClear);
   ui::stretch(area->gameObject()->getComponent<ui::RectElement>());
   auto* press = area->gameObject()->addComponent<ui::PointerEvents>();
   press->onDown.add(eng::bindHandler(eng::Ref<GameObject>(gc->gameObject()), "SkipIntro"));
+  ui::Image* pill =
+      SceneBuilder::pin(ui::makeImage(area->gameObject(), "SkipHint", {300.f, 64.f}, skin::kPanel,
+                                      ui::rgba255(10, 12, 18, 190), {0.f, -300.f}),
+                        SceneBuilder::kUp);
+  pill->raycastTarget = false;
+  ui::Text* hint = ui::makeText(pill->gameObject(), "Text", "TAP TO SKIP", {280.f, 56.f}, 40);
+  hint->font = skin::kDisplayFont;
+  hint->setColor(skin::kGold);
+  hint->raycastTarget = false;
   area->gameObject()->addComponent<gameplay::IntroSkip>()->controller = gc;
   gc->introSkip = area->gameObject();
+}
+
+// The controls that drive, hidden with the tour (pause stays: a tour can be paused).
+void hideDrivingControlsDuringTour(GameObject* hud) {
+  auto* skip = hud->getComponentInChildren<gameplay::IntroSkip>(true);
+  for (const char* path : {"gamePlayBtn/nosButton", "gamePlayBtn/fillImage", "gamePlayBtn/gasButton",
+                           "gamePlayBtn/brakeButton", "gamePlayBtn/ButtonsControls", "gamePlayBtn/WheelControls",
+                           "gamePlayBtn/TiltControls"}) {
+    GameObject* o = hud->findDescendant(path);
+    auto* g = o->getComponent<ui::Group>();
+    if (!g) g = o->addComponent<ui::Group>();
+    skip->drivingControls.push_back(g);
+  }
+  skip->onEnable();  // already enabled when made: hide them now
 }
 
 GameObject* buildArenaHud(SceneBuilder& b, gameplay::GamePlayController* gc, const ArenaTables& t) {
@@ -232,6 +259,7 @@ GameObject* buildArenaHud(SceneBuilder& b, gameplay::GamePlayController* gc, con
   buildHealthAndClock(hud, gc, t);
   buildPlayControls(b, hud, gc);
   buildRadar(hud, gc, t);
+  hideDrivingControlsDuringTour(hud);
   return hud;
 }
 
@@ -251,20 +279,48 @@ void buildArenaPanels(SceneBuilder& b, gameplay::GamePlayController* gc, GameObj
   b.button(pause, "Restart", "RESTART", {0.f, -20.f}, kPanelButton, ctl, "OnClickRestart");
   b.button(pause, "MainMenu", "MAIN MENU", {0.f, -100.f}, kPanelButton, ctl, "OnClickMainMenu");
 
-  GameObject* done = panel(hud, "completePanal", "MISSION COMPLETE", {560.f, 500.f});
+  GameObject* done = panel(hud, "completePanal", "MISSION COMPLETE", {560.f, 600.f});
   gc->completePanal = done;
-  // What the win paid, with its coin.
+  // What the win paid, coin and number centred together as one row.
   ui::Text* paid = ui::makeText(done, "Reward", "+" + std::to_string(gameplay::GamePlayController::kWinCoins),
-                                {200.f, 60.f}, 52, {30.f, 140.f});
+                                {150.f, 64.f}, 52, {38.f, 180.f});
   paid->font = skin::kDisplayFont;
   paid->setColor(skin::kGold);
   paid->alignment = ui::TextAlign::Left;
-  ui::makeImage(paid->gameObject(), "Coin", {54.f, 54.f}, skin::kCoin, ui::kWhite, {-130.f, 0.f})->raycastTarget = false;
-  ui::Image* next = b.button(done, "Next", "NEXT", {0.f, 60.f}, kPanelButton, ctl, "OnClickNext")
+  ui::makeImage(paid->gameObject(), "Coin", {54.f, 54.f}, skin::kCoin, ui::kWhite, {-110.f, 0.f})->raycastTarget = false;
+  // The mission's figures between the reward and the buttons.
+  auto* report = hud->addComponent<gameplay::MissionReport>();  // counts from the start, panel shown or not
+  report->controller = gc;
+  report->panel = done;
+  report->reward = paid;
+  report->ticks = done->addComponent<eng::AudioSource>();
+  GameObject* figures = ui::makeImage(done, "Figures", {460.f, 150.f}, skin::kPanel, ui::rgba255(20, 24, 36, 200),
+                                      {0.f, 62.f})->gameObject();
+  struct Figure {
+    const char* name;
+    const char* label;
+    eng::Ref<ui::Text> gameplay::MissionReport::*value;
+  } rows[] = {{"Time", "Time", &gameplay::MissionReport::timeValue},
+              {"Rams", "Rams", &gameplay::MissionReport::ramsValue},
+              {"Dealt", "Damage dealt", &gameplay::MissionReport::dealtValue},
+              {"Taken", "Damage taken", &gameplay::MissionReport::takenValue}};
+  float y = 51.f;
+  for (auto& r : rows) {
+    ui::Text* label = ui::makeText(figures, std::string(r.name) + "Label", r.label, {260.f, 34.f}, 24, {-85.f, y});
+    label->alignment = ui::TextAlign::Left;
+    label->setColor(ui::rgba255(200, 206, 220));
+    label->raycastTarget = false;
+    ui::Text* value = ui::makeText(figures, r.name, "0", {160.f, 34.f}, 26, {125.f, y});
+    value->alignment = ui::TextAlign::Right;
+    value->raycastTarget = false;
+    report->*(r.value) = value;
+    y -= 34.f;
+  }
+  ui::Image* next = b.button(done, "Next", "NEXT", {0.f, -70.f}, kPanelButton, ctl, "OnClickNext")
                         ->gameObject()->getComponent<ui::Image>();
   next->setColor(skin::kGo);
-  b.button(done, "Restart", "RESTART", {0.f, -20.f}, kPanelButton, ctl, "OnClickRestart");
-  b.button(done, "MainMenu", "MAIN MENU", {0.f, -100.f}, kPanelButton, ctl, "OnClickMainMenu");
+  b.button(done, "Restart", "RESTART", {0.f, -150.f}, kPanelButton, ctl, "OnClickRestart");
+  b.button(done, "MainMenu", "MAIN MENU", {0.f, -230.f}, kPanelButton, ctl, "OnClickMainMenu");
 
   GameObject* fail = panel(hud, "failPanal", "MISSION FAILED", {560.f, 440.f});
   gc->failPanal = fail;

@@ -1,5 +1,8 @@
 #include "gameplay/ArenaSounds.h"
 
+#include <algorithm>
+
+#include "engine/core/engine.h"
 #include "gameplay/GamePlayController.h"
 
 namespace gameplay {
@@ -13,9 +16,13 @@ void ArenaSounds::update() {
   GamePlayController* gc = controller.get();
   if (GamePlayController::EnemyKilled > kills_ && stings) stings->playOneShot(cheer, 0.8f);
   kills_ = GamePlayController::EnemyKilled;
+  if (stingIn_ >= 0.f) {
+    stingIn_ -= eng::time().unscaledDeltaTime;
+    if (stingIn_ < 0.f && stings) stings->playOneShot(outcome_ == "won" ? winSting : loseSting, 1.f);
+  }
   if (!outcome_.empty() || !(gc->won() || gc->lost())) return;
   outcome_ = gc->won() ? "won" : "lost";
-  if (stings) stings->playOneShot(outcome_ == "won" ? winSting : loseSting, 1.f);
+  stingIn_ = std::max(0.f, stingDelay);
   if (music) music->setVolume(musicVolume_ * musicUnderSting);
 }
 
@@ -25,6 +32,7 @@ void ArenaSounds::publish(eng::Publisher& p) {
   p.field("crowd", crowd);
   p.field("stings", stings);
   p.field("outcome", outcome_);
+  p.field("stingDelay", stingDelay);
 }
 
 }  // namespace gameplay

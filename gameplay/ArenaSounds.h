@@ -2,6 +2,7 @@
 // The arena's own sounds over the trucks': its music loop and the crowd bed
 // (both start with the scene), a cheer from the crowd for every wreck, and a
 // sting when the mission is won or lost, with the music drawn back under it.
+// The sting comes a moment after the decision, clear of the last ram's crash.
 #include "engine/audio/audio.h"
 #include "engine/core/object.h"
 
@@ -19,6 +20,7 @@ class ArenaSounds : public eng::Behaviour {
   eng::AudioClip loseSting{"sting_lose", 2.2f};
   eng::AudioClip cheer{"cheer", 1.6f};
   float musicUnderSting = 0.3f;  // share of the music's volume left once the mission is decided
+  float stingDelay = 0.9f;       // seconds after the decision: the crash and the wreck's blast have died away
 
   // "won", "lost" or "" while the mission is open.
   const std::string& outcome() const { return outcome_; }
@@ -29,6 +31,7 @@ class ArenaSounds : public eng::Behaviour {
 
  private:
   std::string outcome_;
+  float stingIn_ = -1.f;  // seconds until the sting plays; below 0 when none waits
   int kills_ = 0;
   float musicVolume_ = 1.f;
 };

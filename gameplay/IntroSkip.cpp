@@ -13,6 +13,18 @@ void IntroSkip::update() {
   }
 }
 
-void IntroSkip::publish(eng::Publisher& p) { p.field("controller", controller); }
+void IntroSkip::showControls(bool shown) {
+  for (auto& g : drivingControls) {
+    if (!g) continue;  // gone with the scene
+    g->setAlpha(shown ? 1.f : 0.f);
+    g->interactable = shown;
+    g->blocksPointer = shown;
+  }
+}
+
+void IntroSkip::publish(eng::Publisher& p) {
+  p.field("controller", controller);
+  p.field("drivingControls", drivingControls);
+}
 
 }  // namespace gameplay

@@ -1,7 +1,9 @@
 #include <glm/geometric.hpp>
 
 #include "engine/physics/rigid_body.h"
+#include "engine/vehicle/throttle_pedal.h"
 #include "engine/vehicle/truck_controller.h"
+#include "engine/ui/ui.h"
 #include "tests/gameplay/arena_fixture.h"
 
 namespace arena_test {
@@ -201,6 +203,39 @@ TEST_F(IntroSkipTest, AnyKeyButBackSkipsButOnlyDuringTheTour) {
   frames(1);
   EXPECT_FALSE(active("objPanal"));
   EXPECT_EQ(e().time().timeScale, 1.f);
+}
+
+
+// The tour says how to skip it, and the driving controls, which cannot drive
+// yet, are hidden: a finger on the GAS pad's spot skips the tour instead of
+// pressing a pedal nobody sees. After the hand-over the pads are back and drive.
+TEST_F(IntroSkipTest, TheTourShowsItsHintAndHidesTheDrivingControlsUntilTheHandOver) {
+  startArena(1);
+  runUntil(1.0);
+  auto& in = eng::Input::of(e());
+  const char* driving[] = {"gamePlayBtn/gasButton", "gamePlayBtn/brakeButton", "gamePlayBtn/nosButton",
+                           "gamePlayBtn/ButtonsControls/leftButton", "gamePlayBtn/fillImage"};
+  EXPECT_TRUE(active("IntroSkip/SkipHint"));
+  EXPECT_EQ(obj("IntroSkip/SkipHint/Text")->getComponent<eng::ui::Text>()->text, "TAP TO SKIP");
+  for (const char* p : driving) EXPECT_EQ(eng::ui::groupAlpha(obj(p)), 0.f) << p << " shows during the tour";
+  EXPECT_EQ(eng::ui::groupAlpha(obj("gamePlayBtn/PauseButton")), 1.f) << "a tour can be paused";
+  auto* gas = obj("gamePlayBtn/gasButton")->getComponent<eng::ThrottlePedal>();
+  auto corners = obj("gamePlayBtn/gasButton")->getComponent<eng::ui::RectElement>()->worldCorners();
+  const eng::Vec2 gasAt =
+      eng::ui::canvasOf(obj("gamePlayBtn/gasButton"))->canvasToScreen((corners[0] + corners[2]) * 0.5f, in.screenSize());
+  in.pointerDown(1, gasAt);
+  frames(1);
+  EXPECT_FALSE(gas->pressed()) << "the hidden pedal took the finger";
+  EXPECT_FALSE(gc().introRunning()) << "the tap skipped the tour";
+  in.pointerUp(1, gasAt);
+  frames(1);
+  EXPECT_FALSE(active("IntroSkip/SkipHint"));
+  for (const char* p : driving) EXPECT_EQ(eng::ui::groupAlpha(obj(p)), 1.f) << p << " after the hand-over";
+  gc().SetActiveFalse(gc().objPanal.get());
+  in.pointerDown(1, gasAt);
+  frames(5);
+  EXPECT_TRUE(gas->pressed());
+  in.pointerUp(1, gasAt);
 }
 
 }  // namespace

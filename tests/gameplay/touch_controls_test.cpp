@@ -265,7 +265,7 @@ TEST(TouchScript, PressReleasePointerAndAnHonestClick) {
   o.scene = 1;
   auto run = testing_support::runConsoleScript("setpref MS 0\n"
                                                "load 1\n"
-                                               "press gamePlayBtn/nosButton 1\n"  // the briefing is not up yet
+                                               "press gamePlayBtn/nosButton 1\n"  // the tour: hidden and locked
                                                "release 1\n"
                                                "wait 10.1\n"
                                                "press gamePlayBtn/nosButton 1\n"  // under the briefing
@@ -292,7 +292,7 @@ TEST(TouchScript, PressReleasePointerAndAnHonestClick) {
   auto has = [&](const std::string& l) { return run.has(l); };
   const std::string transcript = run.transcript();
   SCOPED_TRACE(transcript);
-  EXPECT_TRUE(has("press gamePlayBtn/nosButton ignored covered by HUD/loading"));
+  EXPECT_TRUE(has("press gamePlayBtn/nosButton ignored locked by a group"));
   EXPECT_TRUE(has("press gamePlayBtn/nosButton ignored covered by HUD/objPanal"));
   EXPECT_TRUE(has("axis Thruster 1"));
   EXPECT_TRUE(has("axis Thruster -1"));
