@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "app/commands.h"
 #include "engine/prefs/pref_store.h"
@@ -68,6 +69,92 @@ std::string helpText() {
          commandHelp();
 }
 
+namespace {
+
+// One command-line option: its name, what its value is (null for a switch),
+// and what it does to the options; `apply` returns the error, "" when it took.
+struct OptionRule {
+  const char* name;
+  const char* needs;
+  std::function<std::string(Options&, const std::string&)> apply;
+};
+
+std::string notA(const char* option, const char* wanted, const std::string& v) {
+  return std::string(option) + " needs " + wanted + ", not \"" + v + "\"";
+}
+
+// Every option, a row each.
+const std::vector<OptionRule>& optionRules() {
+  static const std::vector<OptionRule> rules = {
+      {"--headless", nullptr, [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
+      {"--help", nullptr, [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+      {"-h", nullptr, [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+      {"--version", nullptr, [](Options& o, const std::string&) { o.version = true; return std::string(); }},
+      {"--script", "a file", [](Options& o, const std::string& v) { o.script = v; return std::string(); }},
+      {"--data-dir", "a folder", [](Options& o, const std::string& v) { o.dataDir = v; return std::string(); }},
+      {"--scene", "a scene index",
+       [](Options& o, const std::string& v) {
+         return parseInt(v, o.scene) && o.scene >= 0 ? std::string() : notA("--scene", "a scene index", v);
+       }},
+      {"--autoplay", nullptr, [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }},
+      {"--skill", "a skill from 0 to 1",
+       [](Options& o, const std::string& v) {
+         return parseSkill(v, o.skill) ? std::string() : notA("--skill", "a number from 0 to 1", v);
+       }},
+      {"--seed", "a seed",
+       [](Options& o, const std::string& v) {
+         return parseSeed(v, o.seed) ? std::string() : notA("--seed", "a whole number from 0 to 4294967295", v);
+       }},
+      {"--channel", "a channel name", [](Options& o, const std::string& v) { o.host.channel = v; return std::string(); }},
+      {"--no-host", nullptr, [](Options& o, const std::string&) { o.host.noHost = true; return std::string(); }},
+      {"--demo", nullptr, [](Options& o, const std::string&) { o.host.demo = true; return std::string(); }},
+      {"--ads-need-init", nullptr, [](Options& o, const std::string&) { o.host.needsInit = true; return std::string(); }},
+      {"--ad-interval", "a number of seconds",
+       [](Options& o, const std::string& v) {
+         char* end = nullptr;
+         const double s = std::strtod(v.c_str(), &end);
+         if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(s) || s < 0)
+           return notA("--ad-interval", "a number of seconds, 0 or more", v);
+         o.host.interstitialInterval = s;
+         return std::string();
+       }},
+      {"--ads", "manual or auto",
+       [](Options& o, const std::string& v) {
+         o.adsGiven = true;
+         if (v != "manual" && v != "auto") return "--ads takes manual or auto, not \"" + v + "\"";
+         o.host.autoAds = v == "auto";
+         return std::string();
+       }},
+      {"--fullscreen", nullptr, [](Options& o, const std::string&) { o.fullscreen = true; return std::string(); }},
+      {"--frames", "a frame count",
+       [](Options& o, const std::string& v) {
+         int n = 0;
+         if (!parseInt(v, n) || n < 1) return notA("--frames", "a frame count of 1 or more", v);
+         o.frames = n;
+         return std::string();
+       }},
+      {"--screenshot", "a file", [](Options& o, const std::string& v) { o.screenshot = v; return std::string(); }},
+      {"--record-audio", "a file", [](Options& o, const std::string& v) { o.recordAudio = v; return std::string(); }},
+  };
+  return rules;
+}
+
+const OptionRule* ruleFor(const std::string& name) {
+  for (auto& r : optionRules())
+    if (name == r.name) return &r;
+  return nullptr;
+}
+
+// What the options say together that none says alone.
+std::string windowOnly(const Options& o) {
+  if (o.headless && o.recordAudio) return "--record-audio needs the window, not --headless";
+  if (o.headless && (o.frames || o.screenshot))
+    return std::string(o.screenshot ? "--screenshot" : "--frames") + " needs the window, not --headless";
+  return {};
+}
+
+}  // namespace
+
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -80,127 +167,28 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         a.resize(eq);
       }
     }
-    bool valueTaken = false;
-    auto value = [&](const char* what) -> const std::string* {
-      valueTaken = true;
-      if (given) {
-        if (given->empty()) {
-          error = a + " needs " + what;
-          return nullptr;
-        }
-        return &*given;
-      }
-      if (i + 1 >= args.size()) {
-        error = a + " needs " + what;
-        return nullptr;
-      }
-      return &args[++i];
-    };
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else if (a == "--script") {
-      auto* v = value("a file");
-      if (!v) return std::nullopt;
-      o.script = *v;
-    } else if (a == "--data-dir") {
-      auto* v = value("a folder");
-      if (!v) return std::nullopt;
-      o.dataDir = *v;
-    } else if (a == "--scene") {
-      auto* v = value("a scene index");
-      if (!v) return std::nullopt;
-      if (!parseInt(*v, o.scene) || o.scene < 0) {
-        error = "--scene needs a scene index, not \"" + *v + "\"";
-        return std::nullopt;
-      }
-    } else if (a == "--autoplay") {
-      o.autoplay = true;
-    } else if (a == "--skill") {
-      auto* v = value("a skill from 0 to 1");
-      if (!v) return std::nullopt;
-      if (!parseSkill(*v, o.skill)) {
-        error = "--skill needs a number from 0 to 1, not \"" + *v + "\"";
-        return std::nullopt;
-      }
-    } else if (a == "--seed") {
-      auto* v = value("a seed");
-      if (!v) return std::nullopt;
-      if (!parseSeed(*v, o.seed)) {
-        error = "--seed needs a whole number from 0 to 4294967295, not \"" + *v + "\"";
-        return std::nullopt;
-      }
-    } else if (a == "--channel") {
-      auto* v = value("a channel name");
-      if (!v) return std::nullopt;
-      o.host.channel = *v;
-    } else if (a == "--no-host") {
-      o.host.noHost = true;
-    } else if (a == "--demo") {
-      o.host.demo = true;
-    } else if (a == "--ads-need-init") {
-      o.host.needsInit = true;
-    } else if (a == "--ad-interval") {
-      auto* v = value("a number of seconds");
-      if (!v) return std::nullopt;
-      char* end = nullptr;
-      const double s = std::strtod(v->c_str(), &end);
-      if (v->empty() || end != v->c_str() + v->size() || !std::isfinite(s) || s < 0) {
-        error = "--ad-interval needs a number of seconds, 0 or more, not \"" + *v + "\"";
-        return std::nullopt;
-      }
-      o.host.interstitialInterval = s;
-    } else if (a == "--ads") {
-      auto* v = value("manual or auto");
-      if (!v) return std::nullopt;
-      o.adsGiven = true;
-      if (*v == "manual") {
-        o.host.autoAds = false;
-      } else if (*v == "auto") {
-        o.host.autoAds = true;
-      } else {
-        error = "--ads takes manual or auto, not \"" + *v + "\"";
-        return std::nullopt;
-      }
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--frames") {
-      auto* v = value("a frame count");
-      if (!v) return std::nullopt;
-      int n = 0;
-      if (!parseInt(*v, n) || n < 1) {
-        error = "--frames needs a frame count of 1 or more, not \"" + *v + "\"";
-        return std::nullopt;
-      }
-      o.frames = n;
-    } else if (a == "--screenshot") {
-      auto* v = value("a file");
-      if (!v) return std::nullopt;
-      o.screenshot = *v;
-    } else if (a == "--record-audio") {
-      auto* v = value("a file");
-      if (!v) return std::nullopt;
-      o.recordAudio = *v;
-    } else {
+    const OptionRule* rule = ruleFor(a);
+    if (!rule) {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
     }
-    if (given && !valueTaken) {
-      error = a + " takes no value, not \"" + *given + "\"";
+    std::string value;
+    if (!rule->needs) {
+      if (given) {
+        error = a + " takes no value, not \"" + *given + "\"";
+        return std::nullopt;
+      }
+    } else if (given ? given->empty() : i + 1 >= args.size()) {
+      error = a + " needs " + rule->needs;
       return std::nullopt;
+    } else {
+      value = given ? *given : args[++i];
     }
+    error = rule->apply(o, value);
+    if (!error.empty()) return std::nullopt;
   }
-  if (o.headless && o.recordAudio) {
-    error = "--record-audio needs the window, not --headless";
-    return std::nullopt;
-  }
-  if (o.headless && (o.frames || o.screenshot)) {
-    error = std::string(o.screenshot ? "--screenshot" : "--frames") + " needs the window, not --headless";
-    return std::nullopt;
-  }
+  error = windowOnly(o);
+  if (!error.empty()) return std::nullopt;
   return o;
 }
 
