@@ -151,47 +151,13 @@ void checkArgs(const Args& g, const content::ArenaContent& content) {
 // The player model's paths: each kind of player on `players` seeds.
 std::vector<balance::Path> playPaths(const Args& g, const balance::Report& r, const content::ArenaContent& content,
                                      const content::GarageTable& garage) {
-  std::vector<balance::PlayerSpec> specs;
-  const balance::BuyPolicy policies[] = {balance::BuyPolicy::Cheapest, balance::BuyPolicy::Saver};
-  const double videos[] = {0.0, 2.0};
-  uint32_t kind = 0;
-  for (auto policy : policies)
-    for (double v : videos) {
-      for (int k = 0; k < g.players; ++k)
-        specs.push_back({policy, v, g.sweep.seedOffset * 7919u + kind * 1000u + static_cast<uint32_t>(k) + 1u});
-      ++kind;
-    }
   balance::PlayerOptions po;
   po.lastMission = *std::max_element(g.sweep.missions.begin(), g.sweep.missions.end());
   po.skill = g.sweep.skill;
   po.jobs = g.sweep.jobs;
   po.cutOffFactor = g.sweep.cutOffFactor;
-  // What a player knows of a truck at a mission: the sweep's rate there (as
-  // evidence: a win and a loss added), smoothed so that a truck further up the
-  // garage never looks worse (the stat bars say as much), and among equals the
-  // one further up counts as better; unswept, a truck further up is better.
-  std::map<int, std::vector<double>> known;
-  for (int m : r.missions) {
-    std::vector<double> v, w;
-    for (auto it = r.trucks.rbegin(); it != r.trucks.rend(); ++it) {
-      const balance::Cell* c = r.cell(m, *it);
-      v.push_back(c ? (c->wins + 1.0) / (c->runs + 2.0) : 0.0);
-      w.push_back(c ? c->runs + 2.0 : 1e-6);
-    }
-    std::vector<double> fit = balance::isotonicFalling(v, w);
-    std::vector<double>& row = known[m];
-    row.assign(garage.trucks.size(), -1.0);
-    for (size_t k = 0; k < r.trucks.size(); ++k) {
-      int t = r.trucks[r.trucks.size() - 1 - k];
-      if (t >= 0 && size_t(t) < row.size()) row[size_t(t)] = fit[k] + 1e-6 * t;
-    }
-  }
-  auto rate = [known](int m, int t) {
-    auto it = known.find(m);
-    if (it == known.end() || t < 0 || size_t(t) >= it->second.size() || it->second[size_t(t)] < 0) return t / 100.0;
-    return it->second[size_t(t)];
-  };
-  return balance::playPaths(specs, po, rate, content, garage);
+  return balance::playPaths(balance::playerKinds(g.players, g.sweep.seedOffset), po, balance::knownRates(r, garage),
+                            content, garage);
 }
 
 }  // namespace

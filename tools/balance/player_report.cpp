@@ -69,6 +69,43 @@ const Path* medianPath(const std::vector<const Path*>& ps) {
 
 }  // namespace
 
+std::vector<PlayerSpec> playerKinds(int players, uint32_t seedOffset) {
+  std::vector<PlayerSpec> specs;
+  uint32_t kind = 0;
+  for (auto policy : {BuyPolicy::Cheapest, BuyPolicy::Saver})
+    for (double videos : {0.0, 2.0}) {
+      for (int k = 0; k < players; ++k)
+        specs.push_back({policy, videos, seedOffset * 7919u + kind * 1000u + static_cast<uint32_t>(k) + 1u});
+      ++kind;
+    }
+  return specs;
+}
+
+RateOf knownRates(const Report& r, const content::GarageTable& garage) {
+  std::map<int, std::vector<double>> known;
+  for (int m : r.missions) {
+    std::vector<double> v, w;
+    for (auto it = r.trucks.rbegin(); it != r.trucks.rend(); ++it) {
+      const Cell* c = r.cell(m, *it);
+      v.push_back(c ? (c->wins + 1.0) / (c->runs + 2.0) : 0.0);
+      w.push_back(c ? c->runs + 2.0 : 1e-6);
+    }
+    // Falling from the strongest truck down is rising along the garage.
+    std::vector<double> fit = isotonicFalling(v, w);
+    std::vector<double>& row = known[m];
+    row.assign(garage.trucks.size(), -1.0);
+    for (size_t k = 0; k < r.trucks.size(); ++k) {
+      int t = r.trucks[r.trucks.size() - 1 - k];
+      if (t >= 0 && size_t(t) < row.size()) row[size_t(t)] = fit[k] + 1e-6 * t;
+    }
+  }
+  return [known](int m, int t) {
+    auto it = known.find(m);
+    if (it == known.end() || t < 0 || size_t(t) >= it->second.size() || it->second[size_t(t)] < 0) return t / 100.0;
+    return it->second[size_t(t)];
+  };
+}
+
 std::string pathTable(const std::vector<Path>& paths) {
   std::ostringstream s;
   for (auto& [kind, ps] : byKind(paths)) {

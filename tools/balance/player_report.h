@@ -8,6 +8,16 @@
 
 namespace balance {
 
+// Every kind of player (cheapest better truck or saving for one; no videos or
+// two an hour), `players` paths of each, their seeds moved by `seedOffset`.
+std::vector<PlayerSpec> playerKinds(int players, uint32_t seedOffset);
+
+// What a player knows of a truck at a mission: the sweep's rate there (as
+// evidence: a win and a loss added), smoothed so that a truck further up the
+// garage never looks worse (the stat bars say as much), and among equals the
+// one further up counts as better; unswept, a truck further up is better.
+RateOf knownRates(const Report& r, const content::GarageTable& garage);
+
 struct PathTargets {
   int lastMission = 15;     // the mission a player must reach...
   int playLimit = 60;       // ...within this many plays, without videos
