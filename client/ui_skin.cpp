@@ -137,7 +137,7 @@ void drawBackdrop(Renderer& r, const Frame& f, const Vec4& colour) {
 }
 
 bool isIcon(const std::string& s) {
-  return s == "coin" || s == "lock" || s == "gear" || s == "play" || s == "tick" || s == "spinner";
+  return s == "coin" || s == "lock" || s == "gear" || s == "play" || s == "tick" || s == "spinner" || s == "dot";
 }
 
 void drawIcon(Renderer& r, const Frame& f, const std::string& s, const Vec4& colour, double time) {
@@ -173,6 +173,8 @@ void drawIcon(Renderer& r, const Frame& f, const std::string& s, const Vec4& col
     disc(r, f, {0.5f, 0.5f}, 0.5f, 0.f, dark);
     r.quad(Quad{f.at(0.2f, 0.5f), f.at(0.3f, 0.62f), f.at(0.48f, 0.42f), f.at(0.4f, 0.3f)}, green);
     r.quad(Quad{f.at(0.4f, 0.3f), f.at(0.48f, 0.42f), f.at(0.85f, 0.8f), f.at(0.78f, 0.9f)}, green);
+  } else if (s == "dot") {
+    disc(r, f, {0.5f, 0.5f}, 0.5f, 0.f, colour);
   } else if (s == "spinner") {
     // Eight dots chasing round, in unscaled time.
     for (int i = 0; i < 8; ++i) {

@@ -23,6 +23,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/MainUtill.h"
 #include "frontend/PanalController.h"
+#include "frontend/QualityChoice.h"
 #include "frontend/VehicalSelection.h"
 #include "frontend/coins.h"
 #include "frontend/setting.h"
@@ -301,12 +302,36 @@ void buildMissionList(SceneBuilder& b, const MenuPanels& p) {
     const Vec2 pos{-400.f + 200.f * float(slot % 5), 110.f - 180.f * float(slot / 5)};
     ui::Button* m = b.button(pages[i / 10], "Mission" + std::to_string(i), std::to_string(i + 1), pos,
                              {150.f, 150.f}, panel, "OnClickPlayMission", std::to_string(i));
-    // Child 0 is the number, child 1 the lock icon.
+    // Child 0 is the number, child 1 the lock icon (in the top corner, clear of the
+    // number), then the tick a won mission shows.
     m->gameObject()->getComponentInChildren<ui::Text>(true)->fontSize = 64;
-    ui::Image* lockIcon = ui::makeImage(m->gameObject(), "LockIcon", {56.f, 56.f}, skin::kLock,
-                                        ui::rgba255(226, 226, 232), {44.f, -44.f});
+    ui::Image* lockIcon = ui::makeImage(m->gameObject(), "LockIcon", {40.f, 40.f}, skin::kLock,
+                                        ui::rgba255(226, 226, 232), {50.f, 50.f});
     lockIcon->raycastTarget = false;
+    ui::Image* won = ui::makeImage(m->gameObject(), "Won", {44.f, 44.f}, "tick", ui::kWhite, {48.f, 48.f});
+    won->raycastTarget = false;
+    won->gameObject()->setActive(false);
+    if (i >= frontend::LevelSelection::kArenaMissions) {
+      // Not built yet: a ribbon across the foot says so.
+      ui::Image* soon = ui::makeImage(m->gameObject(), "Soon", {150.f, 34.f}, {}, ui::rgba255(20, 22, 30, 220),
+                                      {0.f, -58.f});
+      soon->raycastTarget = false;
+      ui::Text* t = b.label(soon->gameObject(), "Text", "COMING SOON", {0.f, 0.f}, 22, {146.f, 30.f});
+      t->font = skin::kDisplayFont;
+      t->setColor(kGold);
+    }
     ls->Buttons.push_back(Ref<GameObject>(m->gameObject()));
+  }
+  // Which of the two pages shows: a dot each under the grid, the page's own lit.
+  for (int page = 0; page < 2; ++page) {
+    for (int dot = 0; dot < 2; ++dot) {
+      ui::Image* d = ui::makeImage(pages[page], "Page" + std::to_string(dot + 1), {18.f, 18.f}, "dot",
+                                   dot == page ? kGold : ui::rgba255(110, 116, 134), {-16.f + 32.f * float(dot), -190.f});
+      d->raycastTarget = false;
+    }
+    b.label(pages[page], "PageLabel", "Page " + std::to_string(page + 1) + " of 2", {0.f, -225.f}, 22,
+            {240.f, 30.f})
+        ->setColor(ui::rgba255(170, 176, 194));
   }
   pages[1]->setActive(false);
   arrow(SceneBuilder::pin(b.button(panel, "LeftBtn", "<", {-580.f, 20.f}, {80.f, 120.f}, panel, "OnClickLeft"),
@@ -330,9 +355,12 @@ void buildMissionList(SceneBuilder& b, const MenuPanels& p) {
 void buildSettings(SceneBuilder& b, const MenuPanels& p) {
   GameObject* panel = p.setting;
   auto* st = panel->addComponent<frontend::setting>();
-  GameObject* w = window(panel, {760.f, 520.f});
-  title(b, w, "SETTINGS", {0.f, 210.f}, 56, {500.f, 70.f});
-  b.label(w, "ControlsLabel", "Controls", {0.f, 130.f}, 26, {400.f, 40.f});
+  GameObject* w = window(panel, {820.f, 660.f});
+  title(b, w, "SETTINGS", {0.f, 275.f}, 56, {500.f, 70.f});
+  auto* look = w->addComponent<frontend::ChosenLook>();
+  look->chosen = skin::kGo;
+  look->other = skin::kBack;
+  b.label(w, "ControlsLabel", "Controls", {0.f, 200.f}, 26, {400.f, 40.f});
   struct Choice {
     const char* name;
     const char* label;
@@ -344,19 +372,35 @@ void buildSettings(SceneBuilder& b, const MenuPanels& p) {
                  {"SteeringBtn", "Wheel", "OnClickSteeringButton", 0.f, "SteeringTick", &frontend::setting::SteeringTick},
                  {"TiltBtn", "Tilt", "OnClickTiltButton", 230.f, "TiltTick", &frontend::setting::TiltTick}};
   for (auto& c : choices) {
-    ui::Button* btn = b.button(w, c.name, c.label, {c.x, 50.f}, {200.f, 90.f}, panel, c.method);
+    ui::Button* btn = b.button(w, c.name, c.label, {c.x, 125.f}, {200.f, 90.f}, panel, c.method);
     ui::Image* tick = ui::makeImage(btn->gameObject(), c.tickName, {40.f, 40.f}, "tick", ui::kWhite, {80.f, 35.f});
     tick->raycastTarget = false;
     tick->gameObject()->setActive(false);
     st->*(c.tick) = tick->gameObject();
+    look->Buttons.push_back(Ref<GameObject>(btn->gameObject()));
   }
-  b.label(w, "SoundLabel", "Sound", {0.f, -50.f}, 26, {400.f, 40.f});
-  // One place, two buttons: the one shown offers the other state.
-  ui::Button* on = b.button(w, "SoundOn", "Sound: off", {0.f, -120.f}, {260.f, 80.f}, panel, "OnClickSoundon");
-  ui::Button* off = b.button(w, "SoundOf", "Sound: on", {0.f, -120.f}, {260.f, 80.f}, panel, "OnClickSoundof");
+  // Graphics: the saved quality the renderer sizes its shadows, crowd and particles by.
+  b.label(w, "GraphicsLabel", "Graphics", {0.f, 45.f}, 26, {400.f, 40.f});
+  auto* quality = w->addComponent<frontend::QualityChoice>();
+  const char* levels[] = {"Auto", "Low", "Medium", "High"};
+  for (int q = 0; q < 4; ++q) {
+    ui::Button* btn = b.button(w, std::string("Quality") + levels[q], levels[q], {-270.f + 180.f * float(q), -25.f},
+                               {160.f, 76.f}, w, "OnClickQuality", q);
+    ui::Image* tick = ui::makeImage(btn->gameObject(), "Tick", {34.f, 34.f}, "tick", ui::kWhite, {66.f, 28.f});
+    tick->raycastTarget = false;
+    tick->gameObject()->setActive(false);
+    quality->Buttons.push_back(Ref<GameObject>(btn->gameObject()));
+    look->Buttons.push_back(Ref<GameObject>(btn->gameObject()));
+  }
+  b.label(w, "SoundLabel", "Sound", {0.f, -115.f}, 26, {400.f, 40.f});
+  // One place, two buttons: the one shown says the state, green when on, grey when off.
+  ui::Button* on = styled(b.button(w, "SoundOn", "Sound: off", {0.f, -190.f}, {260.f, 80.f}, panel, "OnClickSoundon"),
+                          skin::kBack);
+  ui::Button* off = styled(b.button(w, "SoundOf", "Sound: on", {0.f, -190.f}, {260.f, 80.f}, panel, "OnClickSoundof"),
+                           skin::kGo);
   st->SoundOn = on->gameObject();
   st->SoundOf = off->gameObject();
-  styled(b.button(w, "CloseBtn", "X", {340.f, 220.f}, {64.f, 64.f}, p.root, "DisableObject", Ref<GameObject>(panel)),
+  styled(b.button(w, "CloseBtn", "X", {370.f, 290.f}, {64.f, 64.f}, p.root, "DisableObject", Ref<GameObject>(panel)),
          skin::kBack);
   panel->setActive(false);
 }

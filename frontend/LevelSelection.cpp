@@ -44,6 +44,17 @@ eng::Routine LevelSelection::StartLocks() {
   }
   const long long last = std::min<long long>(missionUnlocked, static_cast<long long>(Buttons.size()) - 1);
   for (long long i = 0; i <= last; ++i) Buttons[i]->child(1)->setActive(false);
+  markWon();
+}
+
+// Every mission before the one unlocked last has been won.
+void LevelSelection::markWon() {
+  const long long won = std::min<long long>(missionUnlocked, std::min<long long>(kArenaMissions, Buttons.size()));
+  for (long long i = 0; i < won; ++i) {
+    eng::GameObject* b = Buttons[i].get();
+    if (auto* img = b->getComponent<eng::ui::Image>()) img->setColor(wonColour);
+    if (auto* mark = b->findChild("Won")) mark->setActive(true);
+  }
 }
 
 void LevelSelection::OnClickPlayMission(const std::string& mission) {
@@ -52,6 +63,8 @@ void LevelSelection::OnClickPlayMission(const std::string& mission) {
     if (mission != std::to_string(n)) continue;
     loading->setActive(true);
     engine().prefs().setInt(progress::MS, n);
+    // The menu reloads for a mission not built yet: the host's toast says why over it.
+    if (n >= kArenaMissions) hostbridge::AdsMgr::ins->ShowToast(kComingSoon);
     engine().loadScene(n < kArenaMissions ? 1 : 0);
     return;
   }
@@ -109,6 +122,7 @@ void LevelSelection::publish(eng::Publisher& p) {
   p.field("PlayerCoin", PlayerCoin);
   p.field("userCoin", userCoin);
   p.field("missionUnlocked", missionUnlocked);
+  p.field("wonColour", wonColour);
   p.handler("OnClickPlayMission", this, &LevelSelection::OnClickPlayMission);
   p.handler("OnClickRight", this, &LevelSelection::OnClickRight);
   p.handler("OnClickLeft", this, &LevelSelection::OnClickLeft);

@@ -26,6 +26,11 @@ class LevelSelection : public eng::Behaviour {
   // Index = mission number; child 1 of each is its lock icon.
   eng::SceneArray<eng::Ref<eng::GameObject>> Buttons;
   eng::Ref<eng::ui::Text> userCoin;
+  // Missions already won wear this colour and show their child "Won" (a tick),
+  // so the next mission to play stands out from them.
+  eng::ui::Color wonColour{0.3f, 0.71f, 0.24f, 1.f};
+  // What the host's toast says when a mission that is not built yet is chosen.
+  static constexpr const char* kComingSoon = "More missions coming soon";
 
   void onEnable() override;
   void start() override;
@@ -43,6 +48,7 @@ class LevelSelection : public eng::Behaviour {
   void showCoins();
   void shrinkAll();
   void grow(int first, int last);
+  void markWon();
 
   int32_t PlayerCoin = 0;
   int32_t missionUnlocked = 0;

@@ -65,7 +65,10 @@ TEST_F(MissionsTest, MissionButtonsWriteMSAndLoadTheArenaOrTheMenu) {
     host().clearCalls();
     const int arenaBefore = arenaLoads;
     call("LevelSelection", "OnClickPlayMission", c.arg);
-    EXPECT_EQ(calls(), std::vector<std::string>{"showWaterFallInterstitialAd [16]"});
+    // A mission not built yet says so through the host's toast, over the menu it reloads.
+    std::vector<std::string> want{"showWaterFallInterstitialAd [16]"};
+    if (c.scene == 0) want.push_back("showToast [\"More missions coming soon\"]");
+    EXPECT_EQ(calls(), want);
     EXPECT_EQ(active("loading"), c.scene >= 0);
     EXPECT_EQ(pref("MS"), c.ms < 0 ? 5 : c.ms);
     EXPECT_EQ(e().sceneLoadPending(), c.scene >= 0);
@@ -124,6 +127,29 @@ TEST_F(MissionsTest, CoinLabelIsCurrentEachTimeTheListIsShown) {
   call("VehicalSelection", "OnClickNext");
   EXPECT_EQ(text("LevelSelection/userCoin"), "1010");
   EXPECT_TRUE(active("animatedLoading"));  // shown on the way back
+}
+
+
+// Won missions wear their own colour and a tick, the next one to play keeps the
+// plain face, and the four missions not built yet are marked as coming soon.
+TEST_F(MissionsTest, WonMissionsAreTickedAndTheLastFourAreComingSoon) {
+  store().setInt("Mission", 3);
+  startMenu();
+  openList();
+  seconds(0.2f);
+  const eng::Vec4 next = comp<eng::ui::Image>(button(3)).color();
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(obj(button(i))->findChild("Won")->activeSelf(), i < 3);
+    EXPECT_EQ(comp<eng::ui::Image>(button(i)).color() != next, i < 3) << "won ones look unlike the next one";
+    EXPECT_EQ(obj(button(i))->findChild("Soon") != nullptr, i >= 16);
+  }
+  EXPECT_EQ(text(button(17) + "/Soon/Text"), "COMING SOON");
+  // The page dots: each page lights its own.
+  EXPECT_NE(comp<eng::ui::Image>("LevelSelection/Panel1/Page1").color(),
+            comp<eng::ui::Image>("LevelSelection/Panel1/Page2").color());
+  EXPECT_EQ(comp<eng::ui::Image>("LevelSelection/Panel1/Page1").color(),
+            comp<eng::ui::Image>("LevelSelection/Panel2/Page2").color());
 }
 
 }  // namespace

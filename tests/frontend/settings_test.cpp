@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/render/quality.h"
 #include "engine/vehicle/truck_controller.h"
 #include "frontend/setting.h"
 #include "tests/frontend/menu_fixture.h"
@@ -107,6 +108,51 @@ TEST_F(SettingsTest, UnsetTickStopsTheChoiceBeforeItIsStored) {
   EXPECT_EQ(pref("Control"), 0);
   EXPECT_EQ(ticks(), "000");  // the first tick went, the rest of the handler did not run
   EXPECT_TRUE(log.containsSubstring("MissingReference"));
+}
+
+
+// The graphics row writes the quality key the renderer reads (0 auto, 1 low,
+// 2 medium, 3 high) and marks the chosen button with its tick and its colour, as
+// the controls row marks the chosen mode; a damaged saved value shows as auto.
+TEST_F(SettingsTest, TheGraphicsRowSavesTheQualityAndMarksTheChosenOne) {
+  const char* names[] = {"QualityAuto", "QualityLow", "QualityMedium", "QualityHigh"};
+  auto marks = [&] {
+    std::string s;
+    for (const char* n : names) s += shown(std::string(n) + "/Tick") ? "1" : "0";
+    return s;
+  };
+  struct Case {
+    int saved;
+    const char* before;
+    int tap;
+    const char* after;
+  } cases[] = {{0, "1000", 3, "0001"}, {2, "0010", 1, "0100"}, {7, "1000", 2, "0010"}, {-1, "1000", 0, "1000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saved);
+    store().setInt(eng::kQualityKey, c.saved);
+    startMenu();
+    ASSERT_TRUE(click("mainmenu/SettingBtn"));
+    frames(2);
+    EXPECT_EQ(marks(), c.before);
+    EXPECT_EQ(pref(eng::kQualityKey), c.saved) << "only a tap writes it";
+    ASSERT_TRUE(click(std::string("Setting/Window/") + names[c.tap]));
+    frames(1);
+    EXPECT_EQ(pref(eng::kQualityKey), c.tap);
+    EXPECT_EQ(marks(), c.after);
+    for (int q = 0; q < 4; ++q) {
+      const bool chosen = q == c.tap;
+      EXPECT_EQ(comp<eng::ui::Image>(std::string("Setting/Window/") + names[q]).color() ==
+                    comp<eng::ui::Image>("Setting/Window/" + std::string(names[c.tap])).color(),
+                chosen)
+          << names[q];
+    }
+  }
+  // The controls row is marked the same way: the chosen mode's button stands out.
+  ASSERT_TRUE(click("Setting/Window/TiltBtn"));
+  frames(1);
+  EXPECT_NE(comp<eng::ui::Image>("Setting/Window/TiltBtn").color(), comp<eng::ui::Image>("Setting/Window/UiBtn").color());
+  EXPECT_EQ(comp<eng::ui::Image>("Setting/Window/TiltBtn").color(),
+            comp<eng::ui::Image>("Setting/Window/QualityAuto").color());
 }
 
 }  // namespace
