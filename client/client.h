@@ -13,6 +13,8 @@
 #include "engine/core/engine.h"
 #include "engine/render/quality.h"
 
+union SDL_Event;
+
 namespace client {
 
 class Renderer;
@@ -93,6 +95,8 @@ class Client {
   Renderer& renderer() { return *renderer_; }
 
  private:
+  bool navigate(const ::SDL_Event& ev);
+  void drawFocus(eng::Vec2 size);
   class DrawStep;
   eng::Engine& e_;
   std::unique_ptr<Window> window_;

@@ -11,6 +11,10 @@
 
 #include "client/audio.h"
 #include "client/desktop_dirs.h"
+#include "content/menu_scene.h"
+#include "engine/host/desktop_host.h"
+#include "engine/ui/focus.h"
+#include "hostbridge/run_setup.h"
 #include "engine/audio/audio.h"
 #include "tests/client/client_fixture.h"
 #include "tests/support/process.h"
@@ -204,6 +208,104 @@ TEST(WindowSettings, KeepsSizeAndFullScreenAndShrugsOffDamage) {
     ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
   else
     ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// The real menu in the window, walked by keys alone: Tab moves the focus (the
+// frame a player sees), arrows move it by direction, Enter taps it, from the
+// main menu through the garage and the mission list into the arena.
+struct MenuByKeys : client_test::WindowFixture {
+  int arenaLoads = 0;
+  void SetUp() override {
+    client_test::WindowFixture::SetUp();
+    if (IsSkipped()) return;
+    hostbridge::setUpDesktopRun(f.e(), hostbridge::RunSetup{});
+    f.e().registerScene(0, "menu", content::buildMenuScene);
+    f.e().registerScene(1, "arena", [this](eng::Engine& en) {
+      ++arenaLoads;
+      en.createObject("ArenaStandIn");
+    });
+    f.e().loadSceneNow(0);
+  }
+  void TearDown() override {
+    client.reset();
+    f.engine.reset();
+    hostbridge::tearDownDesktopRun();
+  }
+  std::string focusedName() {
+    auto* s = eng::ui::FocusNavigator::of(f.e()).focused();
+    return s ? s->gameObject()->name() : "";
+  }
+  void key(SDL_Keycode k, Uint16 mod = 0) {
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.windowID = SDL_GetWindowID(client->window().sdl());
+    ev.key.state = SDL_PRESSED;
+    ev.key.keysym.sym = k;
+    ev.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+    ev.key.keysym.mod = mod;
+    SDL_PushEvent(&ev);
+    pushKey(SDL_KEYUP, k);
+    frame();
+  }
+  // Tab until `name` has the focus, as a player watching the frame would.
+  bool tabTo(const std::string& name) {
+    for (int i = 0; i < 30 && focusedName() != name; ++i) key(SDLK_TAB);
+    return focusedName() == name;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+};
+
+TEST_F(MenuByKeys, FromTheMainMenuIntoAMissionByKeysAlone) {
+  frames(40);  // the opening fade takes no taps
+  auto& focus = eng::ui::FocusNavigator::of(f.e());
+  EXPECT_FALSE(focus.shown()) << "no frame until a key asks for it";
+  key(SDLK_TAB);
+  EXPECT_TRUE(focus.shown());
+  EXPECT_FALSE(focusedName().empty());
+  // Arrows go by direction: right of Settings is Coins, and Play is above the row.
+  ASSERT_TRUE(tabTo("SettingBtn"));
+  key(SDLK_RIGHT);
+  EXPECT_EQ(focusedName(), "ShopBtn");
+  key(SDLK_UP);
+  EXPECT_EQ(focusedName(), "PlayBtn");
+  // Shift+Tab goes back in reading order.
+  key(SDLK_TAB, KMOD_LSHIFT);
+  EXPECT_NE(focusedName(), "PlayBtn");
+  ASSERT_TRUE(tabTo("PlayBtn"));
+  key(SDLK_RETURN);
+  frames(40);
+  ASSERT_TRUE(f.e().findPath("VehicalSelection")->activeInHierarchy()) << "Enter on PLAY opens the garage";
+  EXPECT_FALSE(f.e().findPath("mainmenu")->activeInHierarchy());
+  ASSERT_TRUE(tabTo("NextBtn"));
+  key(SDLK_KP_ENTER);
+  frames(40);
+  ASSERT_TRUE(f.e().findPath("LevelSelection")->activeInHierarchy()) << "Select opens the mission list";
+  ASSERT_TRUE(tabTo("Mission0"));
+  key(SDLK_RETURN);
+  for (int i = 0; i < 600 && arenaLoads == 0; ++i) frame();
+  EXPECT_EQ(arenaLoads, 1) << "mission 1 starts";
+  EXPECT_EQ(f.prefs->getInt(progress::MS), 0);
+}
+
+// The focus frame is drawn where the focused control is: the pixels around
+// PLAY change when it takes the focus.
+TEST_F(MenuByKeys, TheFocusIsFramedOnScreenAndAClickHidesIt) {
+  frames(40);
+  const client::Pixels before = frame();
+  ASSERT_TRUE(tabTo("PlayBtn"));
+  const client::Pixels after = frame();
+  auto& focus = eng::ui::FocusNavigator::of(f.e());
+  const eng::Vec4 box = focus.boxOf(focus.focused());
+  // Just outside the button's top edge, in its middle.
+  const int x = int((box.x + box.z) * 0.5f), y = int(box.y) - 2;
+  EXPECT_NE(before.at(x, y), after.at(x, y)) << x << "," << y;
+  EXPECT_GT(after.at(x, y).x, 200) << "a bright frame";
+  pushMouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+  pushMouse(SDL_MOUSEBUTTONUP, 5, 5);
+  frame();
+  EXPECT_FALSE(focus.shown()) << "the pointer takes over";
 }
 
 }  // namespace
