@@ -17,10 +17,12 @@
 #include "client/frame_loop.h"
 #include "client/host_overlay.h"
 #include "client/platform.h"
+#include "client/web_page.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/host/inbox.h"
+#include "engine/prefs/pref_store.h"
 
 namespace app {
 
@@ -35,7 +37,12 @@ class WindowCommands : public CommandHost {
 
   eng::Engine& engine() override { return session_.engine(); }
   eng::PrefStore& prefs() override { return session_.prefs(); }
-  void emit(const std::string& line) override { out_ << transcriptLine(line) << '\n'; }
+  void emit(const std::string& line) override {
+    if (capture)
+      capture->push_back(transcriptLine(line));
+    else
+      out_ << transcriptLine(line) << '\n';
+  }
   bool frame() override {
     if (!client_.pollEvents()) closed_ = true;
     if (ended()) return false;
@@ -62,11 +69,14 @@ class WindowCommands : public CommandHost {
     bool over = l.fullScreen;
     for (const auto& panel : l.panels) over = over || panel.contains(p);
     for (const auto& control : l.controls) over = over || control.contains(p);
-    return over ? "host overlay" : "";
+    // In a browser the page's host draws its adverts and dialogs over the canvas.
+    return over || client::pageCoversPoint(x, y) ? "host overlay" : "";
   }
   bool closed() const { return closed_; }
   int frames() const { return frames_; }
   void countFrame() { ++frames_; }
+  // Where the transcript of a page's console command goes while it runs.
+  std::vector<std::string>* capture = nullptr;
 
  private:
   Session& session_;
@@ -86,6 +96,8 @@ class WindowRun {
   bool started() const { return host_ != nullptr; }
   // One frame, or one line of the script; false when the run goes no further.
   bool iterate();
+  // One console command from the page, between frames: its transcript lines.
+  std::vector<std::string> command(const std::string& line);
   // Tears down in order and returns the exit status.
   int finish();
 
@@ -110,13 +122,19 @@ class WindowRun {
   bool scriptDone_ = true;
   int status_ = 0;
   client::FrameClock clock_;
+  std::vector<std::string>* capture_ = nullptr;
 };
+
+// The run a page's console commands go to (the browser build).
+WindowRun* g_pageRun = nullptr;
 
 WindowRun::WindowRun(const Options& given) : options_(given) {
   // A window stands in for a phone: the simulated host answers adverts by itself unless told otherwise.
   if (!options_.adsGiven) options_.host.autoAds = true;
   // Where the player can answer, the simulated host asks "Quit?" before it ends the game.
   options_.host.askBeforeQuit = true;
+  // In a browser the page's own host (web/host.js) serves the run.
+  if (client::framesDrivenByPlatform()) options_.host.pageHost = true;
   // On a phone the host is real (JNI) and the progress lives in the app's files folder.
   const client::PlatformHost platform = client::platformHost();
   if (platform.javaVm) options_.host.javaVm = platform.javaVm;
@@ -155,7 +173,16 @@ void WindowRun::open() {
     else
       eng::log::info(line);
   };
-  if (scripted) transcript_ = std::make_unique<TranscriptWatch>(emit);
+  if (scripted) {
+    transcript_ = std::make_unique<TranscriptWatch>(emit);
+  } else if (client::framesDrivenByPlatform()) {
+    // A page's console command gets the log lines and host calls it caused.
+    transcript_ = std::make_unique<TranscriptWatch>([this](const std::string& line) {
+      if (capture_) capture_->push_back(transcriptLine(line));
+    });
+    // The page copies the saves to IndexedDB after every write of the store.
+    eng::PrefStore::setWriteObserver(client::pageStoreWritten);
+  }
 
   try {
     session_ = std::make_unique<Session>(options_, emit);
@@ -219,6 +246,25 @@ void WindowRun::open() {
     scriptDone_ = false;
   }
   clock_.restart();
+  if (client::framesDrivenByPlatform()) {
+    g_pageRun = this;
+    client::pageRunStarted();
+  }
+}
+
+std::vector<std::string> WindowRun::command(const std::string& line) {
+  std::vector<std::string> lines;
+  capture_ = &lines;
+  host_->capture = &lines;
+  try {
+    executeCommand(*host_, line);
+  } catch (const ConsoleError& e) {
+    lines.push_back(transcriptLine("console error " + trimmed(line) + ": " + e.what()));
+  }
+  host_->capture = nullptr;
+  capture_ = nullptr;
+  clock_.restart();
+  return lines;
 }
 
 bool WindowRun::iterate() {
@@ -260,6 +306,12 @@ bool WindowRun::scriptLine() {
 // same command gives the same picture.
 bool WindowRun::frame() {
   if (!client_->pollEvents()) return false;
+  if (client::pageHidden()) {
+    // A hidden page: the game waits, silent, and takes up its time where it left off.
+    if (audio_) audio_->setPaused(true);
+    clock_.restart();
+    return true;
+  }
   const double measured = clock_.lap();
   const bool fixed = counted_ || options_.script || host_->frames() == 0;
   client_->step(fixed ? 1.f / 60.f : clampFrameTime(measured));
@@ -269,6 +321,7 @@ bool WindowRun::frame() {
     return false;
   }
   client_->present();
+  client::pageFrameDrawn();
   if (session_->engine().quitRequested()) return false;
   // Fixed-step runs (counted, scripted) go as fast as they can; a played game
   // with no vertical sync to pace it holds to about 60 frames a second.
@@ -277,6 +330,8 @@ bool WindowRun::frame() {
 }
 
 int WindowRun::finish() {
+  if (g_pageRun == this) g_pageRun = nullptr;
+  eng::PrefStore::setWriteObserver(nullptr);
   // Objects go first (their teardown may still write keys and stop sounds),
   // then the window, the host and the store, then the sound device.
   host_.reset();
@@ -323,9 +378,15 @@ int runWindow(const Options& options, const std::function<void(int)>& ended) {
   client::runFrames([run] { return run->iterate(); },
                     [run, ended, status] {
                       *status = run->finish();
+                      client::pageRunEnded(**status);
                       if (ended) ended(**status);
                     });
   return status->value_or(-1);
+}
+
+std::vector<std::string> runPageCommand(const std::string& line) {
+  if (!g_pageRun) return {transcriptLine("console error " + trimmed(line) + ": the game is not running")};
+  return g_pageRun->command(line);
 }
 
 }  // namespace app

@@ -4,6 +4,8 @@
 // the game ends itself. With --script the script's commands (app/commands.h) run between frames, each frame 1/60 s, and the
 // transcript goes to standard output as the console's does.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/options.h"
 
@@ -20,5 +22,10 @@ int runWindow(const Options& options, const std::function<void(int)>& ended = {}
 // window, a breakpoint) counts as a tenth of a second at most, and a frame is
 // never shorter than a millisecond.
 float clampFrameTime(double seconds);
+
+// One console command (app/commands.h) for the window running now, between its
+// frames: its transcript lines, a console error as the line "console error
+// LINE: WHY". The browser page's `monsterArena.run(LINE)` calls it.
+std::vector<std::string> runPageCommand(const std::string& line);
 
 }  // namespace app

@@ -21,6 +21,7 @@
 #include "client/audio.h"
 #include "client/auto_quality.h"
 #include "client/desktop_dirs.h"
+#include "client/frame_loop.h"
 #include "client/gl.h"
 #include "client/host_overlay.h"
 #include "client/input_map.h"
@@ -157,6 +158,12 @@ bool savePixels(const Pixels& p, const std::string& path) {
   return ok;
 }
 
+// The units outside drivers aim in: the window's own; in a browser the page
+// aims in the canvas's device pixels.
+eng::Vec2 Client::outsideUnits() const {
+  return framesDrivenByPlatform() ? window_->drawableSize() : window_->windowSize();
+}
+
 class Client::DrawStep : public eng::System {
  public:
   explicit DrawStep(Client& c) : c_(c) {}
@@ -176,7 +183,7 @@ Client::Client(eng::Engine& e, const WindowConfig& config) : e_(e) {
   autoQuality_ = std::make_unique<AutoQuality>();
   e_.addSystem(drawStep_.get());
   eng::Input::of(e_).setScreenSize(window_->drawableSize());
-  eng::Input::of(e_).setWindowSize(window_->windowSize());
+  eng::Input::of(e_).setWindowSize(outsideUnits());
   // Particles are only moved where they are drawn.
   eng::fx::FxSystem::of(e_).setSimulating(true);
 }
@@ -284,7 +291,7 @@ void Client::toggleFullscreen() {
 
 void Client::step(float dt) {
   eng::Input::of(e_).setScreenSize(window_->drawableSize());
-  eng::Input::of(e_).setWindowSize(window_->windowSize());
+  eng::Input::of(e_).setWindowSize(outsideUnits());
   // As on a phone, the game's sound stops with it under a full-screen advert, and while the focus is away.
   if (sound_) sound_->setPaused(focusPaused_ || eng::host::gameCovered());
   if (paused_ || focusPaused_) {

@@ -97,6 +97,7 @@ class Client {
  private:
   bool navigate(const ::SDL_Event& ev);
   void drawFocus(eng::Vec2 size);
+  eng::Vec2 outsideUnits() const;
   class DrawStep;
   eng::Engine& e_;
   std::unique_ptr<Window> window_;

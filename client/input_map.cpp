@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "client/host_overlay.h"
+#include "client/web_page.h"
 #include "client/world_view.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -219,6 +220,9 @@ void InputMapper::tilt() {
     }
     float degrees = glm::degrees(std::asin(std::clamp(across / SDL_STANDARD_GRAVITY, -1.f, 1.f)));
     lean = std::clamp(degrees / kTiltFullLean, -1.f, 1.f);
+  } else if (auto degrees = pageTilt()) {
+    // A browser's device orientation, already measured across the screen.
+    lean = std::clamp(*degrees / kTiltFullLean, -1.f, 1.f);
   } else {
     if (!tiltNoted_) {
       tiltNoted_ = true;

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/inbox.h"
+#include "engine/host/web_channel.h"
 #include "hostbridge/AdsMgr.h"
 
 namespace hostbridge {
@@ -23,6 +24,8 @@ void setUpRun(eng::Engine& e, const RunSetup& setup) {
     // The engine owns the listener: it goes with the engine, and a second one
     // finds the inbox already empty.
     eng::host::attachInbox(e);
+  } else if (setup.pageHost && !setup.noHost && eng::host::webChannelBuilt()) {
+    g_channel = eng::host::makeWebChannel(e);
   } else {
     eng::host::DesktopHostConfig cfg;
     cfg.channel = setup.channel.value_or(kDefaultDesktopChannel);

@@ -27,6 +27,7 @@ struct RunSetup {
   bool needsInit = false;              // the simulator refuses adverts for slots never initialised
   bool askBeforeQuit = false;          // the simulator asks "Quit?" before it ends the game
   double interstitialInterval = 60.0;  // the simulator shows an interstitial at most once per this
+  bool pageHost = false;               // in a browser: the page's host (web/host.js) serves the run
   // On a phone: the Java VM (a JavaVM*) and where the host's activity is found
   // (bridge.json, "hostActivity"). With a VM the run talks JNI to the real host.
   void* javaVm = nullptr;
@@ -36,8 +37,8 @@ struct RunSetup {
 // The channel the simulated host reports when the run names none.
 inline constexpr const char* kDefaultDesktopChannel = "desktop";
 
-// Installs the run's host channel on the engine (JNI with a Java VM, else the
-// desktop simulator) and the bridge overrides; call before the first scene is
+// Installs the run's host channel on the engine (JNI with a Java VM, the page's
+// host in a browser, else the desktop simulator) and the bridge overrides; call before the first scene is
 // loaded. Without a usable JNI channel the run has no host activity.
 void setUpRun(eng::Engine& e, const RunSetup& setup);
 // Installs the desktop host simulator (setUpRun without a Java VM).

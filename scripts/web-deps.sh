@@ -21,14 +21,27 @@ mirror="${MA_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
 jobs="${JOBS:-4}"
 if [ "$jobs" -gt 4 ]; then jobs=4; fi
 
-# The key changes whenever this recipe or the compiler does, so a stale prefix
-# is never reused; headers copied from the -dev packages are part of the recipe.
+# The headers of header-only libraries, from the machine's -dev packages, are
+# copied on every run (they follow the packages): glm, nlohmann-json, and the
+# Khronos GL declarations the client's loader is written against.
+headers() {
+  local inc="$1/include"
+  cp -r /usr/include/glm /usr/include/nlohmann "$inc/"
+  mkdir -p "$inc/GL" "$inc/KHR"
+  cp /usr/include/GL/glcorearb.h "$inc/GL/"
+  cp /usr/include/KHR/khrplatform.h "$inc/KHR/"
+  # Their CMake package files locate the headers relative to themselves.
+  mkdir -p "$1/share/cmake"
+  cp -r /usr/share/cmake/glm /usr/share/cmake/nlohmann_json "$1/share/cmake/"
+}
+
+# The key changes whenever the recipe of the built libraries (this file down to
+# the headers above) or the compiler does, so a stale prefix is never reused.
 emcc_version="$(emcc --version | head -n 1)"
-glm_version="$(dpkg-query -W -f='${Version}' libglm-dev)"
-json_version="$(dpkg-query -W -f='${Version}' nlohmann-json3-dev)"
-key="$( { cat "$0"; echo "$emcc_version $glm_version $json_version"; } | sha256sum | cut -c1-16)"
+key="$( { sed '/^# The headers of header-only/,/^}/d' "$0"; echo "$emcc_version"; } | sha256sum | cut -c1-16)"
 prefix="$cache_root/$key"
 if [ -f "$prefix/.complete" ]; then
+  headers "$prefix"
   echo "$prefix"
   exit 0
 fi
@@ -96,10 +109,7 @@ build bullet "$(srcdir bullet)" -DBUILD_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNI
   -DBUILD_BULLET3=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DINSTALL_LIBS=ON -DUSE_GLUT=OFF \
   -DUSE_GRAPHICAL_BENCHMARK=OFF -DBULLET2_MULTITHREADING=OFF
 
-cp -r /usr/include/glm /usr/include/nlohmann "$prefix/include/"
-# Their CMake package files locate the headers relative to themselves.
-mkdir -p "$prefix/share/cmake"
-cp -r /usr/share/cmake/glm /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+headers "$prefix"
 for s in "${sources[@]}"; do
   d="$(srcdir "$s")"
   mkdir -p "$prefix/licenses/$s"

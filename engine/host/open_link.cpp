@@ -1,5 +1,8 @@
 #include "engine/host/open_link.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +100,11 @@ bool openLink(const std::string& link) {
   auto obs = observers();
   for (auto& [h, fn] : obs) fn(link);
   if (!g_systemOpener) return true;
+#ifdef __EMSCRIPTEN__
+  // In a browser the page opens it, in a new tab that cannot reach back into the game.
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, link.c_str());
+  return true;
+#endif
   pid_t pid = detail::spawnOpener(program(), link);
   if (pid < 0) {
     log::error("open link failed: could not start " + program() + ": " + std::strerror(errno));

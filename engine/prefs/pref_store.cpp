@@ -655,7 +655,15 @@ bool PrefStore::write(bool sync) {
   lastWriteError_.clear();
   dirty_ = false;
   ++writeCount_;
+  if (writeObserver()) writeObserver()();
   return true;
 }
+
+std::function<void()>& PrefStore::writeObserver() {
+  static std::function<void()> observer;
+  return observer;
+}
+
+void PrefStore::setWriteObserver(std::function<void()> observer) { writeObserver() = std::move(observer); }
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 // problems go to the log as error lines; nothing the file still holds is dropped.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -52,6 +53,11 @@ class PrefStore {
   // Key escaping used by the file (and by log lines that quote a key).
   static std::string escapeKey(const std::string& key);
 
+  // Called after every completed write of a store's file, the new file in
+  // place (the browser build copies the saves folder to IndexedDB then). One
+  // for the process; empty: none.
+  static void setWriteObserver(std::function<void()> observer);
+
  private:
   void load();
   bool takeLock();
@@ -61,6 +67,7 @@ class PrefStore {
   void keepDamagedCopy(std::string& bytes, bool logFailure);  // moves `bytes` away when no copy could be kept
   bool moveUnreadableAside(std::filesystem::path& aside, std::string& error);
   std::filesystem::path freeDamagedName() const;
+  static std::function<void()>& writeObserver();
 
   std::filesystem::path path_;
   std::map<std::string, int32_t> values_;
