@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the game, its tests and benchmarks, runs the whole
-# suite, then builds and runs it once more under AddressSanitizer and
+# suite (with the browser build played in headless Chromium), then builds and runs it once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and gives each fuzz target of tests/fuzz a few
 # seconds. Any failure or sanitizer report fails the run.
 set -euo pipefail
@@ -8,6 +8,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${JOBS:-$(nproc)}"
 
 "$root/scripts/setup.sh"
+# The browser build and its test (ctest's browser_game) need their own tools.
+"$root/scripts/web.sh" --setup
 
 # Compiled objects are cached outside the clone (ccache), keyed without the
 # clone's path, so a fresh clone of the same sources rebuilds in seconds.
@@ -29,6 +31,9 @@ echo "== render bench"
 # quality, and the time to the first menu and arena frames, kept in the log (about 40 s).
 "${xvfb[@]}" "$root/build/bench/bench_render_bench"
 "${xvfb[@]}" "$root/build/bench/bench_startup_bench"
+echo "== browser budgets"
+# Measured by the browser test above (none is asserted), beside the window's.
+cat "$root/build/browser-budgets.txt" 2>/dev/null || echo "(the browser test wrote no budgets)"
 
 echo "== build with sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMA_SANITIZE=ON -DMA_BUILD_BENCH=OFF "${launcher[@]}"

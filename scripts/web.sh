@@ -41,7 +41,8 @@ fi
 
 # emcc's JavaScript optimiser needs Debian's acorn, wherever node comes from.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-jobs="${JOBS:-$(nproc)}"
+n="$(nproc)"
+jobs="${JOBS:-$((n < 4 ? n : 4))}"
 deps="$("$root/scripts/web-deps.sh")"
 out="$root/build/web"
 mkdir -p "$out"

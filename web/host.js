@@ -100,6 +100,7 @@
         else if (r.callback === "onAdClose" || r.callback === "onAdFailed") shownSet(r.kind).delete(r.param);
       }
       host.sent.push(r.callback + " " + r.record);
+      if (host.provider.delivered) host.provider.delivered(r);
     }
     render();
     const quit = host.quitRequested;
@@ -231,6 +232,10 @@
       if (!w) return;
       if (how === "show") open(w.kind, w.param, w.answer);
       else w.answer("onAdFailed", "no ad");
+    };
+    // What the game has been told is what the host has: a closed or failed advert is gone.
+    sim.delivered = function (r) {
+      if (r.kind && !r.refusal && (r.callback === "onAdClose" || r.callback === "onAdFailed")) act(r.kind).delete(r.param);
     };
     sim.closeDue = function (kind, param) {
       const r = host.pending.find((p) => p.kind === kind && p.param === param && p.callback === "onAdClose");

@@ -49,6 +49,7 @@
 
   const api = {
     frameCount: 0,
+    frameTimes: [],        // when the last frames were drawn (performance.now())
     firstFrameMs: null,
     started: false,
     ended: false,
@@ -107,6 +108,8 @@
     // Called by the game (web main) after each frame it drew.
     onFrame: () => {
       api.frameCount++;
+      api.frameTimes.push(performance.now());
+      if (api.frameTimes.length > 240) api.frameTimes.splice(0, api.frameTimes.length - 240);
       if (api.firstFrameMs === null) {
         api.firstFrameMs = performance.now();
         loading.classList.add("done");
