@@ -23,7 +23,7 @@ esac
 # Node.js and npm come from Debian unless the machine already has its own.
 packages=(emscripten node-acorn binaryen cmake ninja-build ccache dpkg-dev
   libglm-dev nlohmann-json3-dev brotli gzip debian-archive-keyring
-  fonts-lato fonts-bebas-neue chromium g++ zlib1g-dev libgl-dev)
+  chromium g++ zlib1g-dev libgl-dev)
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 missing=()
@@ -51,14 +51,13 @@ mkdir -p "$out"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-fonts="/usr/share/fonts/truetype/lato/Lato-Bold.ttf;/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf"
 bullet_libs="$deps/lib/libBulletDynamics.a;$deps/lib/libBulletCollision.a;$deps/lib/libLinearMath.a"
 echo "== web build (libraries: $deps)" >&2
 emcmake cmake -S "$root" -B "$root/build/web-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "${launcher[@]}" \
   -DCMAKE_PREFIX_PATH="$deps" -DCMAKE_FIND_ROOT_PATH="$deps" \
   -DBULLET_INCLUDE_DIRS="$deps/include/bullet" -DBULLET_LIBRARIES="$bullet_libs" \
-  -DMA_WEB_FONTS="$fonts" -DMA_WEB_OUT="$out" >"$root/build/web-configure.log" 2>&1 || {
+  -DMA_WEB_OUT="$out" >"$root/build/web-configure.log" 2>&1 || {
   tail -n 40 "$root/build/web-configure.log" >&2
   exit 1
 }
@@ -67,8 +66,10 @@ cmake --build "$root/build/web-build" -j "$jobs"
 # The icons, drawn by the game's own code (the same art as the desktop's).
 icons="$root/build/web-icons"
 mkdir -p "$icons"
-if [ ! -x "$icons/ma_make_icon" ] || [ -n "$(find "$root/packaging/icon" -newer "$icons/ma_make_icon" -name '*.cpp' -o -newer "$icons/ma_make_icon" -name '*.h' | head -n 1)" ]; then
-  g++ -std=c++20 -O2 -I"$root" "$root"/packaging/icon/{make_icon,png,icon_art}.cpp -lz -o "$icons/ma_make_icon"
+icon_srcs=("$root"/packaging/icon/make_icon.cpp "$root"/packaging/icon/png.cpp "$root"/art/icon/icon_art.cpp)
+if [ ! -x "$icons/ma_make_icon" ] ||
+  [ -n "$(find "$root/packaging/icon" "$root/art/icon" -newer "$icons/ma_make_icon" -type f | head -n 1)" ]; then
+  g++ -std=c++20 -O2 -I"$root" "${icon_srcs[@]}" -lz -o "$icons/ma_make_icon"
 fi
 "$icons/ma_make_icon" "$icons" icon
 cp "$icons/256x256/apps/icon.png" "$out/icon-256.png"

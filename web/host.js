@@ -53,6 +53,8 @@
     channel: params.get("channel") || "web",
     autoAds: params.get("ads") !== "manual",
     interstitialSeconds: 3,
+    // At most one interstitial a minute, as advert mediation paces them (?ad-interval=S).
+    interstitialInterval: params.has("ad-interval") ? Math.max(0, Number(params.get("ad-interval")) || 0) : 60,
     rewardSeconds: 5,
     clock: 0,               // host seconds, moved on by advance()
     calls: [],              // every call: {method, args}
@@ -186,6 +188,9 @@
     const act = (k) => (active[k] || (active[k] = new Set()));
     const busy = () => act("interstitial").size > 0 || act("rewardVideo").size > 0;
     const sim = { waiting, active: act };
+    let lastInterstitial = null;
+    const refuse = (kind, param, msg) => host.pending.push({ callback: "onAdFailed", kind, param, refusal: true,
+      due: host.clock, record: JSON.stringify({ type: kind, param: String(param), msg }) });
 
     // The advert is up: it runs until its end, or until the player closes it.
     function open(kind, param, answer) {
@@ -200,13 +205,13 @@
       }
     }
     sim.show = function (kind, param, answer) {
-      if (FULL_SCREEN.has(kind) && busy()) {
-        // One full-screen advert at a time: the refusal leaves the one showing.
-        host.pending.push({ callback: "onAdFailed", kind, param, refusal: true, due: host.clock,
-          record: JSON.stringify({ type: kind, param: String(param), msg: "busy" }) });
-        return;
-      }
+      // One full-screen advert at a time: the refusal leaves the one showing.
+      if (FULL_SCREEN.has(kind) && busy()) return refuse(kind, param, "busy");
       if (act(kind).has(param)) return;
+      if (kind === "interstitial" && lastInterstitial !== null &&
+          host.clock - lastInterstitial + 1e-6 < host.interstitialInterval)
+        return refuse(kind, param, "frequency capped");
+      if (kind === "interstitial") lastInterstitial = host.clock;
       if (host.autoAds) open(kind, param, answer);
       else waiting.push({ kind, param, answer });
     };

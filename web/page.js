@@ -85,7 +85,6 @@
     canvas,
     arguments: args,
     preRun: [function () {
-      ENV.MA_FONT_DIR = "/fonts";
       FS.mkdir(SAVE_DIR);
       FS.mount(IDBFS, {}, SAVE_DIR);
       addRunDependency("saves");
