@@ -248,6 +248,7 @@ void WindowRun::open() {
   clock_.restart();
   if (client::framesDrivenByPlatform()) {
     g_pageRun = this;
+    client::setPageConsole(runPageCommand);
     client::pageRunStarted();
   }
 }
@@ -330,7 +331,10 @@ bool WindowRun::frame() {
 }
 
 int WindowRun::finish() {
-  if (g_pageRun == this) g_pageRun = nullptr;
+  if (g_pageRun == this) {
+    g_pageRun = nullptr;
+    client::setPageConsole(nullptr);
+  }
   eng::PrefStore::setWriteObserver(nullptr);
   // Objects go first (their teardown may still write keys and stop sounds),
   // then the window, the host and the store, then the sound device.

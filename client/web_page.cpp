@@ -9,7 +9,10 @@ namespace client {
 namespace {
 std::optional<float> g_tilt;
 bool g_hidden = false;
+PageConsole g_console;
 }  // namespace
+
+void setPageConsole(PageConsole console) { g_console = std::move(console); }
 
 std::optional<float> pageTilt() { return g_tilt; }
 void setPageTilt(float degrees) { g_tilt = degrees; }
@@ -50,5 +53,17 @@ bool pageCoversPoint(float, float) { return false; }
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void ma_web_set_tilt(double degrees) { client::setPageTilt(static_cast<float>(degrees)); }
 EMSCRIPTEN_KEEPALIVE void ma_web_set_hidden(int hidden) { client::setPageHidden(hidden != 0); }
+// One console command; its transcript lines joined by line breaks (a line
+// itself never holds one). The text lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ma_console_run(const char* line) {
+  static std::string out;
+  out.clear();
+  if (!client::g_console) return "console error: the game is not running";
+  for (const auto& l : client::g_console(line ? line : "")) {
+    if (!out.empty()) out += '\n';
+    out += l;
+  }
+  return out.c_str();
+}
 }
 #endif

@@ -3,7 +3,10 @@
 // frame was drawn, the run started or ended, the store was written) and what
 // it tells the game (the device's lean, the page hidden). Elsewhere these do
 // nothing and nothing comes.
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace client {
 
@@ -28,5 +31,10 @@ void setPageHidden(bool hidden);
 // Whether the page shows something of its own at a point of the canvas
 // (device pixels) that would take a finger's press there (web/host.js).
 bool pageCoversPoint(float x, float y);
+
+// What runs the page's console commands (`monsterArena.run(LINE)`): the
+// window run sets it while it takes commands; empty: none.
+using PageConsole = std::function<std::vector<std::string>(const std::string& line)>;
+void setPageConsole(PageConsole console);
 
 }  // namespace client
