@@ -1,6 +1,10 @@
 #include "app/log_file.h"
 
+// A browser has neither the C library's backtrace nor fatal signals to catch.
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
+#define MA_HAVE_BACKTRACE 1
+#endif
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -63,9 +67,11 @@ void onFatalSignal(int sig) {
     writeText(out, "; the stack:\n");
   }
   if (fd >= 0) {
+#ifdef MA_HAVE_BACKTRACE
     void* frames[64];
     int n = ::backtrace(frames, 64);
     ::backtrace_symbols_fd(frames, n, fd);
+#endif
     ::fsync(fd);
   }
   // End as the signal would have: the parent (and a core dump) see the cause.
@@ -148,6 +154,9 @@ void LogFile::catchFatalSignals() {
 #if defined(__SANITIZE_ADDRESS__)
   return;  // the address sanitizer's own report of the fault says more
 #endif
+#ifndef MA_HAVE_BACKTRACE
+  return;
+#else
   gCrashFd = fd_;
   // Loads what backtrace needs now, not inside the handler.
   void* warm[4];
@@ -161,6 +170,7 @@ void LogFile::catchFatalSignals() {
   sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
   sigemptyset(&sa.sa_mask);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(sig, &sa, nullptr);
+#endif
 }
 
 }  // namespace app

@@ -111,7 +111,8 @@ class Game {
   }
   async framesLater(n) {
     const target = (await this.frames()) + n;
-    await this.page.waitForFunction((t) => window.monsterArena.frameCount >= t, { timeout: 120000, polling: "raf" }, target);
+    // A safety net for a game that stopped drawing, not a time limit on a slow machine.
+    await this.page.waitForFunction((t) => window.monsterArena.frameCount >= t, { timeout: 900000, polling: "raf" }, target);
   }
   // Steps frames until fn() holds; fails after `frames` frames.
   async until(what, fn, frames = 900) {
@@ -174,6 +175,7 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "ma-browser-"));
   const browser = await puppeteer.launch({
     executablePath: findChromium(), headless: true, args: chromiumArgs(profile), userDataDir: profile,
+    protocolTimeout: 900000,
   });
   const errors = [];
   const report = [];
