@@ -284,6 +284,22 @@ async function main() {
     const kept = (await game.run("prefs")).find((l) => l.startsWith("pref PlayerCoins "));
     check(kept === `pref PlayerCoins ${before + 1000}`, `after a reload the coins are still there: ${kept}`);
 
+    // Held upright the page shows its card and the game waits; turned back it goes on.
+    await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false });
+    await page.waitForFunction(() => window.monsterArena.hidden, { timeout: 60000 });
+    const card = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+    check(card === "flex", `held upright, the page asks to turn the phone (card display ${card})`);
+    const still = await page.evaluate(() => new Promise((done) => {
+      const at = window.monsterArena.frameCount;
+      let n = 0;
+      const tick = () => (++n < 30 ? requestAnimationFrame(tick) : done(window.monsterArena.frameCount - at));
+      requestAnimationFrame(tick);
+    }));
+    check(still <= 1, `the game waits while the phone is upright (${still} frames drawn over 30 of the page's)`);
+    await page.setViewport(PHONE);
+    await page.waitForFunction(() => !window.monsterArena.hidden, { timeout: 60000 });
+    await game.framesLater(5);
+
     // The budget's arena: the mission with six rivals, its frames timed by the page.
     await game.run("setpref MS 4");
     await game.run("load 1");
