@@ -6,6 +6,9 @@
 #include "engine/core/engine.h"
 #include "engine/vehicle/ai_driver.h"
 #include "engine/vehicle/truck_controller.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/ui/controls.h"
+#include "gameplay/EnemyCollision.h"
 #include "gameplay/GamePlayController.h"
 
 namespace gameplay {
@@ -16,9 +19,16 @@ float g_skill = kMiddlingSkill;
 uint32_t g_seed = 1;
 
 // At skill 0: a third of a second late and a 14 degree spread, a beginner's
-// wobble; skill 1 has neither.
+// wobble; skill 1 keeps a trace of both.
 constexpr float kWorstReaction = 0.35f;
 constexpr float kWorstAimError = 14.f;
+// The decisions at a novice's, the middling and an expert's skill.
+constexpr float kNoviceRetarget = 0.3f, kMiddleRetarget = 1.f, kExpertRetarget = 3.f;  // seconds
+constexpr float kNoviceTurnThrottle = 0.1f, kMiddleTurnThrottle = 0.3f;
+constexpr float kMiddleRegroup = 1.2f;
+constexpr float kExpertWounded = 0.6f;
+constexpr float kMiddleReaction = kWorstReaction * (1.f - kMiddlingSkill), kBestReaction = 0.06f;
+constexpr float kMiddleAimError = kWorstAimError * (1.f - kMiddlingSkill), kBestAimError = 2.f;
 // The aim error drifts towards a new random offset this often, at this rate.
 constexpr float kAimHold = 1.2f;
 constexpr float kAimDrift = 25.f;  // degrees per second
@@ -50,7 +60,7 @@ Autoplay* attachAutoplay(eng::GameObject* truck) {
   driver->chooseTarget = [self](eng::AIDriver&) { return self ? self->chooseTarget() : nullptr; };
   driver->aimPoint = [self](eng::AIDriver&, eng::GameObject& t) { return self ? self->aimPoint(t) : t.position(); };
   // Look again now and then: the best opponent changes as they move and die.
-  driver->retargetInterval = 1.f;
+  driver->retargetInterval = bot->retargetInterval;
   driver->regroupTime = bot->regroupTime;
   driver->regroupThrottle = bot->regroupThrottle;
   return bot;
@@ -63,7 +73,13 @@ eng::GameObject* Autoplay::chooseTarget() {
   engine().forEachObject([&](eng::GameObject* o) {
     if (o == self || !o->activeInHierarchy() || !o->compareTag(opponentTag)) return;
     eng::Vec3 d = o->position() - self->position();
-    float cost = std::sqrt(d.x * d.x + d.z * d.z) * (1.f + offNose(*self, o->position()) / turnCostAngle);
+    float cost =
+        std::sqrt(d.x * d.x + d.z * d.z) * (1.f + angleWeight * offNose(*self, o->position()) / turnCostAngle);
+    // The wounded first: one rival fewer is one attacker fewer.
+    if (woundedWeight > 0.f)
+      if (auto* ec = o->getComponentInChildren<EnemyCollision>())
+        if (ec->healthbar && ec->healthbar->maxValue() > 0.f)
+          cost *= 1.f - woundedWeight * (1.f - std::clamp(ec->Health / ec->healthbar->maxValue(), 0.f, 1.f));
     if (!best || cost < bestCost) {
       best = o;
       bestCost = cost;
@@ -74,8 +90,22 @@ eng::GameObject* Autoplay::chooseTarget() {
 
 void Autoplay::setSkill(float skill) {
   skill_ = std::clamp(skill, 0.f, 1.f);
-  reactionTime = (1.f - skill_) * kWorstReaction;
-  aimError = (1.f - skill_) * kWorstAimError;
+  // Below the middle a player loses the habits, above it gains the tricks.
+  const float low = std::min(1.f, skill_ / kMiddlingSkill);                               // 0..1..1
+  const float high = std::max(0.f, (skill_ - kMiddlingSkill) / (1.f - kMiddlingSkill));  // 0..0..1
+  // An expert is still a person: a little late and a little off, never a machine.
+  reactionTime = (1.f - std::min(skill_, kMiddlingSkill)) * kWorstReaction - high * (kMiddleReaction - kBestReaction);
+  aimError = (1.f - std::min(skill_, kMiddlingSkill)) * kWorstAimError - high * (kMiddleAimError - kBestAimError);
+  const float novice = 1.f - low;  // 1 at skill 0, 0 from the middle up
+  angleWeight = 1.f + novice - high;
+  retargetInterval = kMiddleRetarget - (kMiddleRetarget - kNoviceRetarget) * novice +
+                     (kExpertRetarget - kMiddleRetarget) * high;
+  turnThrottle = kMiddleTurnThrottle - (kMiddleTurnThrottle - kNoviceTurnThrottle) * novice +
+                 (1.f - kMiddleTurnThrottle) * high;
+  regroupTime = kMiddleRegroup;
+  huntThrottle = 1.f;
+  woundedWeight = kExpertWounded * high;
+  leadFactor = high;
 }
 
 float Autoplay::nextNoise() {
@@ -124,6 +154,14 @@ void Autoplay::watch(eng::GameObject* target) {
 eng::Vec3 Autoplay::aimPoint(eng::GameObject& target) {
   if (&target != watched_.get()) watch(&target);
   eng::Vec3 seenAt = seen_.empty() ? target.position() : seen_.front().position;
+  if (leadFactor > 0.f) {
+    // Where the target will be when we get there, from how it moves.
+    if (auto* body = target.getComponentInChildren<eng::RigidBody>()) {
+      float mySpeed = truck_ ? std::max(truck_->speed(), 8.f) : 8.f;
+      float t = std::min(glm::length(seenAt - object().position()) / mySpeed, 1.5f);
+      seenAt += body->linearVelocity() * (t * leadFactor);
+    }
+  }
   if (aimOff_ == 0.f) return seenAt;
   eng::Vec3 from = object().position();
   eng::Vec3 d = seenAt - from;
@@ -173,7 +211,7 @@ void Autoplay::fixedUpdate() {
       // Decided on what the bot sees, like the steering.
       float off = offNose(object(), aimPoint(*target));
       want = off < boostAngle;
-      d->huntThrottle = off > sharpTurnAngle ? turnThrottle : 1.f;
+      d->huntThrottle = off > sharpTurnAngle ? std::min(turnThrottle, huntThrottle) : huntThrottle;
     }
   }
   setBoost(want);

@@ -22,7 +22,7 @@ namespace gameplay {
 
 class GamePlayController;
 
-// Skill 1 is a machine (no delay, no error); 0 a clumsy beginner. The bot of
+// Skill 1 is an expert (a little delay and error left), 0 a clumsy beginner. The bot of
 // --autoplay and the balance sweep play at the middling one.
 inline constexpr float kMiddlingSkill = 0.5f;
 
@@ -56,9 +56,20 @@ class Autoplay : public eng::Behaviour {
   float regroupTime = 1.2f;
   float regroupThrottle = -0.8f;
 
-  // ---- skill (setSkill fills the two from one number)
+  // ---- skill (setSkill fills these from one number; at the middling skill the
+  // decisions are the ones above, a novice and an expert differ both ways)
   float reactionTime = 0.f;  // seconds: it steers at where the target was this long ago
   float aimError = 0.f;      // degrees: spread of a slowly wandering error in its aim
+  // Route and target choice. A novice counts every degree off the nose twice,
+  // changes its mind about the target every 0.3 s and crawls through turns; an
+  // expert goes for the nearest truck and sticks with it (3 s), keeps the
+  // throttle down through turns, goes for the wounded first and leads a
+  // moving target.
+  float angleWeight = 1.f;       // how much a target off the nose counts as further away (0: not at all)
+  float retargetInterval = 1.f;  // seconds between looks for a better target
+  float woundedWeight = 0.f;     // a rival with no health left counts as (1 - this) as far
+  float leadFactor = 0.f;        // 0..1 of the way to where a moving target will be met
+  float huntThrottle = 1.f;      // on the straight: a novice holds back
   uint32_t seed = 1;         // the same seed and start play the same game
   void setSkill(float skill);
   float skill() const { return skill_; }
