@@ -51,9 +51,9 @@ TEST_F(AssetFonts, EveryFaceComesFromTheAssets) {
   EXPECT_GE(zh->width, 5 * size);
 }
 
-// Every Chinese character the game's sources can show is in the CJK subset; a
-// new text needs tools/fonts/make_cjk_subset.py run again.
-TEST(AssetFontCoverage, TheCjkSubsetHasEveryCharacterOfTheSources) {
+// Every Chinese character and symbol the game's sources can show is in the CJK
+// subset; a new text needs tools/fonts/make_cjk_subset.py run again.
+TEST(AssetFontCoverage, TheCjkSubsetHasEveryCharacterAndSymbolOfTheSources) {
   std::set<char32_t> wanted;
   for (const char* folder : {"app", "client", "content", "engine", "frontend", "gameplay", "hostbridge", "progress"}) {
     for (const auto& f : fs::recursive_directory_iterator(fs::path(MA_SOURCE_DIR) / folder)) {
@@ -61,8 +61,17 @@ TEST(AssetFontCoverage, TheCjkSubsetHasEveryCharacterOfTheSources) {
       if (!f.is_regular_file() || !(ext == ".cpp" || ext == ".h" || ext == ".json")) continue;
       std::ifstream in(f.path(), std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      for (char32_t c : eng::decodeUtf8(text))
-        if (c >= 0x2E80 && c <= 0xFFEF) wanted.insert(c);
+      // Symbols the Latin faces lack (the steering arrows) fall back to this face as well,
+      // whether written as themselves or as \u escapes.
+      auto want = [&](char32_t c) {
+        if (c >= 0x2000 && c <= 0xFFEF && !(c >= 0xD800 && c <= 0xDFFF)) wanted.insert(c);
+      };
+      for (char32_t c : eng::decodeUtf8(text)) want(c);
+      for (size_t at = text.find("\\u"); at != std::string::npos; at = text.find("\\u", at + 2)) {
+        const std::string hex = text.substr(at + 2, 4);
+        if (hex.size() == 4 && hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+          want(static_cast<char32_t>(std::stoul(hex, nullptr, 16)));
+      }
     }
   }
   ASSERT_FALSE(wanted.empty()) << "the host's toasts are Chinese";
@@ -72,6 +81,7 @@ TEST(AssetFontCoverage, TheCjkSubsetHasEveryCharacterOfTheSources) {
   ASSERT_NE(rw, nullptr) << error;
   TTF_Font* font = TTF_OpenFontRW(rw, 1, 16);
   ASSERT_NE(font, nullptr) << TTF_GetError();
+  ASSERT_TRUE(wanted.count(U'\u25C0')) << "the steering arrows are looked for";
   for (char32_t c : wanted)
     EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) << eng::encodeUtf8(c) << " is missing";
   TTF_CloseFont(font);
