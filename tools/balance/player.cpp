@@ -10,7 +10,7 @@
 
 namespace balance {
 
-std::string describe(const PlayerSpec& s) {
+std::string describe(const PlayerSetup& s) {
   std::string out = s.buy == BuyPolicy::Cheapest ? "cheapest better truck" : "saves for a truck";
   if (s.videosPerHour <= 0) return out + ", no videos";
   char b[48];
@@ -55,7 +55,7 @@ void shop(Player& p, const PlayerOptions& o, const RateOf& rate, const content::
   const int n = static_cast<int>(garage.trucks.size());
   const int m = p.mission;
   auto beats = [&](int t) { return rate(m, t) > rate(m, p.truck) + 1e-9; };
-  if (p.path.spec.buy == BuyPolicy::Cheapest) {
+  if (p.path.setup.buy == BuyPolicy::Cheapest) {
     for (bool bought = true; bought;) {
       bought = false;
       int pick = -1;
@@ -97,8 +97,8 @@ void shop(Player& p, const PlayerOptions& o, const RateOf& rate, const content::
 
 // Two videos an hour: one as soon as each half hour of play is full.
 void watchVideos(Player& p, const PlayerOptions& o) {
-  if (p.path.spec.videosPerHour <= 0) return;
-  while (p.seconds / 3600.0 * p.path.spec.videosPerHour >= p.videos + 1.0) {
+  if (p.path.setup.videosPerHour <= 0) return;
+  while (p.seconds / 3600.0 * p.path.setup.videosPerHour >= p.videos + 1.0) {
     ++p.videos;
     p.coins += frontend::kVideoCoins;
     p.seconds += o.videoSeconds;
@@ -152,9 +152,9 @@ void record(Player& p, const RunOrder& order, const RunResult& r, const PlayerOp
   reached(p);
 }
 
-Player fresh(const PlayerSpec& spec, const PlayerOptions& o, size_t trucks) {
+Player fresh(const PlayerSetup& setup, const PlayerOptions& o, size_t trucks) {
   Player p;
-  p.path.spec = spec;
+  p.path.setup = setup;
   p.owned.assign(trucks, false);
   p.owned[0] = true;
   p.path.winsIn.assign(trucks, {});
@@ -173,7 +173,7 @@ void advance(Player& p, const PlayerOptions& o, const RateOf& rate, const conten
   while (!p.done) {
     watchVideos(p, o);
     shop(p, o, rate, garage);
-    RunOrder order{p.mission, p.truck, playSeed(p.path.spec.seed, static_cast<int>(p.path.plays.size())), false,
+    RunOrder order{p.mission, p.truck, playSeed(p.path.setup.seed, static_cast<int>(p.path.plays.size())), false,
                    o.skill};
     record(p, order, play(order), o);
   }
@@ -188,21 +188,21 @@ struct PathSlot {
 
 }  // namespace
 
-std::vector<Path> playPaths(const std::vector<PlayerSpec>& specs, const PlayerOptions& options, const RateOf& rate,
+std::vector<Path> playPaths(const std::vector<PlayerSetup>& setups, const PlayerOptions& options, const RateOf& rate,
                             const content::ArenaContent& content, const content::GarageTable& garage) {
   PlayerOptions o = options;
   o.maxPlays = std::clamp(o.maxPlays, 1, kMostPlays);
   const size_t trucks = garage.trucks.size();
   // Each worker plays whole paths: a path is one play after another, and the
   // bookkeeping is the same wherever it runs, so the parent replays it from the runs.
-  std::vector<PathSlot> slots(specs.size());
+  std::vector<PathSlot> slots(setups.size());
   static_assert(std::is_trivially_copyable_v<PathSlot>);
   inWorkers(
-      specs.size(), o.jobs, sizeof(PathSlot),
+      setups.size(), o.jobs, sizeof(PathSlot),
       [&](size_t i, char* raw) {
         auto* slot = reinterpret_cast<PathSlot*>(raw);
         slot->count = 0;
-        Player p = fresh(specs[i], o, trucks);
+        Player p = fresh(setups[i], o, trucks);
         advance(p, o, rate, garage, [&](const RunOrder& order) {
           RunResult r = playOne(order, content, o.cutOffFactor);
           slot->runs[slot->count++] = r;
@@ -211,8 +211,8 @@ std::vector<Path> playPaths(const std::vector<PlayerSpec>& specs, const PlayerOp
       },
       {}, reinterpret_cast<char*>(slots.data()));
   std::vector<Path> out;
-  for (size_t i = 0; i < specs.size(); ++i) {
-    Player p = fresh(specs[i], o, trucks);
+  for (size_t i = 0; i < setups.size(); ++i) {
+    Player p = fresh(setups[i], o, trucks);
     int next = 0;
     advance(p, o, rate, garage, [&](const RunOrder&) {
       if (next >= slots[i].count) throw std::runtime_error("balance: a path came back short");

@@ -18,13 +18,13 @@ enum class BuyPolicy {
   Saver,     // saves for the cheapest truck that wins that mission comfortably; settles when stuck
 };
 
-struct PlayerSpec {
+struct PlayerSetup {
   BuyPolicy buy = BuyPolicy::Cheapest;
   double videosPerHour = 0;  // rewarded videos watched per hour of play
   uint32_t seed = 1;         // the path's dice: every play's bot seed comes from it
 };
 
-std::string describe(const PlayerSpec& s);  // "cheapest, no videos" and so on
+std::string describe(const PlayerSetup& s);  // "cheapest, no videos" and so on
 
 // What the player judges a truck by at a mission: its win rate there (the
 // sweep's table; what the stat bars, the price and a try or two tell a player).
@@ -59,7 +59,7 @@ struct Purchase {
 };
 
 struct Path {
-  PlayerSpec spec;
+  PlayerSetup setup;
   std::vector<Play> plays;
   std::vector<Purchase> bought;
   // Per mission 0..lastMission+1 (the last: the path's end): plays, wins,
@@ -76,7 +76,7 @@ struct Path {
 
 // Plays every path at once, one play of each per round, the runs of a round on
 // `jobs` worker processes.
-std::vector<Path> playPaths(const std::vector<PlayerSpec>& specs, const PlayerOptions& o, const RateOf& rate,
+std::vector<Path> playPaths(const std::vector<PlayerSetup>& setups, const PlayerOptions& o, const RateOf& rate,
                             const content::ArenaContent& content, const content::GarageTable& garage);
 
 // The bot seed of play `play` of a path with seed `pathSeed`.

@@ -23,7 +23,7 @@ std::string pct(double confidence) { return fmt("%.0f", 100 * confidence) + " %"
 std::vector<std::pair<std::string, std::vector<const Path*>>> byKind(const std::vector<Path>& paths) {
   std::vector<std::pair<std::string, std::vector<const Path*>>> kinds;
   for (auto& p : paths) {
-    std::string k = describe(p.spec);
+    std::string k = describe(p.setup);
     auto it = std::find_if(kinds.begin(), kinds.end(), [&](auto& e) { return e.first == k; });
     if (it == kinds.end()) {
       kinds.push_back({k, {}});
@@ -58,7 +58,7 @@ std::string cellOf(const std::vector<const Path*>& ps, size_t m, int what) {
   return s;
 }
 
-bool noVideos(const Path& p) { return p.spec.videosPerHour <= 0; }
+bool noVideos(const Path& p) { return p.setup.videosPerHour <= 0; }
 
 // The path a kind's chart line follows: the one with the median play count to its end.
 const Path* medianPath(const std::vector<const Path*>& ps) {
@@ -69,16 +69,16 @@ const Path* medianPath(const std::vector<const Path*>& ps) {
 
 }  // namespace
 
-std::vector<PlayerSpec> playerKinds(int players, uint32_t seedOffset) {
-  std::vector<PlayerSpec> specs;
+std::vector<PlayerSetup> playerKinds(int players, uint32_t seedOffset) {
+  std::vector<PlayerSetup> setups;
   uint32_t kind = 0;
   for (auto policy : {BuyPolicy::Cheapest, BuyPolicy::Saver})
     for (double videos : {0.0, 2.0}) {
       for (int k = 0; k < players; ++k)
-        specs.push_back({policy, videos, seedOffset * 7919u + kind * 1000u + static_cast<uint32_t>(k) + 1u});
+        setups.push_back({policy, videos, seedOffset * 7919u + kind * 1000u + static_cast<uint32_t>(k) + 1u});
       ++kind;
     }
-  return specs;
+  return setups;
 }
 
 RateOf knownRates(const Report& r, const content::GarageTable& garage) {
@@ -146,7 +146,7 @@ std::string pathCsv(const std::vector<Path>& paths) {
   for (auto& p : paths)
     for (size_t i = 0; i < p.plays.size(); ++i) {
       const Play& q = p.plays[i];
-      s << "\"" << describe(p.spec) << "\"," << p.spec.seed << "," << i + 1 << "," << q.mission << "," << q.truck << ","
+      s << "\"" << describe(p.setup) << "\"," << p.setup.seed << "," << i + 1 << "," << q.mission << "," << q.truck << ","
         << (q.won ? 1 : 0) << "," << q.seed << "," << q.coinsAfter << "," << q.videos << "," << fmt("%.1f", q.minutes)
         << "\n";
     }
@@ -182,7 +182,7 @@ std::string pathSvg(const std::vector<Path>& paths) {
     auto Yc = [&](double c) { return y0 + ph - ph * c / maxCoins; };
     auto Ym = [&](double m) { return y0 + ph - ph * m / maxMission; };
     s << "<text x=\"" << left << "\" y=\"" << y0 - 8 << "\" font-weight=\"bold\">" << kinds[k].first
-      << " (median of " << kinds[k].second.size() << " paths: seed " << p->spec.seed << ")</text>\n";
+      << " (median of " << kinds[k].second.size() << " paths: seed " << p->setup.seed << ")</text>\n";
     s << "<rect x=\"" << left << "\" y=\"" << y0 << "\" width=\"" << pw << "\" height=\"" << ph
       << "\" fill=\"none\" stroke=\"#000000\"/>\n";
     for (int c = 0; c <= maxCoins; c += 500)
@@ -235,7 +235,7 @@ std::vector<Finding> checkPaths(const std::vector<Path>& paths, const PathTarget
       bool late = to < 0 || to > t.playLimit, streak = p->longestStreak > t.maxStreak;
       if (late || streak) {
         ++fails;
-        why += " seed " + std::to_string(p->spec.seed) + (late ? " late (" + std::to_string(to) + ")" : "") +
+        why += " seed " + std::to_string(p->setup.seed) + (late ? " late (" + std::to_string(to) + ")" : "") +
                (streak ? " " + std::to_string(p->longestStreak) + " losses in a row on mission " +
                              std::to_string(p->streakMission)
                        : "") +
@@ -262,7 +262,7 @@ std::vector<Finding> checkBestBuys(const std::vector<Path>& paths, int trucks, d
   std::vector<Finding> out;
   std::vector<const Path*> ps;
   for (auto& p : paths)
-    if (noVideos(p) && p.spec.buy == BuyPolicy::Cheapest) ps.push_back(&p);
+    if (noVideos(p) && p.setup.buy == BuyPolicy::Cheapest) ps.push_back(&p);
   if (ps.empty()) return out;
   for (int t = 1; t < trucks; ++t) {
     int carried = 0;

@@ -10,7 +10,7 @@ namespace balance {
 
 // Every kind of player (cheapest better truck or saving for one; no videos or
 // two an hour), `players` paths of each, their seeds moved by `seedOffset`.
-std::vector<PlayerSpec> playerKinds(int players, uint32_t seedOffset);
+std::vector<PlayerSetup> playerKinds(int players, uint32_t seedOffset);
 
 // What a player knows of a truck at a mission: the sweep's rate there (as
 // evidence: a win and a loss added), smoothed so that a truck further up the
