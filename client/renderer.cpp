@@ -119,10 +119,10 @@ void upload3D(unsigned& vao, unsigned& vbo, const std::vector<Vertex3D>& mesh) {
   gl::BindVertexArray(0);
 }
 
-// The order the lit pass takes the patterns in: the small near things first,
-// so the floor under them and the stands behind them lose those pixels to the
-// depth test before they are shaded.
-constexpr int kPatternOrder[shaders::kPatternKinds] = {0, 4, 5, 2, 3, 1};
+// The order the lit pass takes the surfaces in (plain, bands, crowd, dirt):
+// the small near things first, so the floor under them and the stands behind
+// them lose those pixels to the depth test before they are shaded.
+constexpr int kSurfaceOrder[shaders::kSurfaceKinds] = {0, 2, 3, 1};
 
 // An orthographic box from the sun round `centre`, `radius` across.
 glm::mat4 sunViewProj(const eng::Vec3& sunDir, const eng::Vec3& centre, float radius) {
@@ -213,7 +213,6 @@ Renderer::~Renderer() {
   gl::DeleteBuffers(5, vbos);
   for (int i = 0; i < int(meshes_.size()); ++i) destroyMesh(i);
   recipeMeshes_.clear();
-  // The banded patterns share one texture.
   unsigned texs[5] = {patternTex_[1], patternTex_[2], patternTex_[3], shadowTex_, worldColour_};
   gl::DeleteTextures(5, texs);
   if (worldDepth_) gl::DeleteRenderbuffers(1, &worldDepth_);
@@ -237,7 +236,7 @@ float Renderer::worldScale() const {
 }
 
 int Renderer::createMesh(const std::vector<MeshVertex>& vertices) {
-  // Triangles grouped by pattern, each pattern's run drawn by its own program;
+  // Triangles grouped by kind of surface, each run drawn by its own program;
   // corners shared within a run (the two triangles of a flat quad) are shaded once.
   Mesh m;
   std::vector<MeshVertex> unique;
@@ -246,13 +245,11 @@ int Renderer::createMesh(const std::vector<MeshVertex>& vertices) {
   std::unordered_map<std::string_view, uint32_t> seen;
   std::vector<MeshVertex> keyed = vertices;  // stable storage for the keys' bytes
   auto key = [&](size_t i) { return std::string_view(reinterpret_cast<const char*>(&keyed[i]), sizeof(MeshVertex)); };
-  for (int p = 0; p < shaders::kPatternKinds; ++p) {
+  for (int p = 0; p < shaders::kSurfaceKinds; ++p) {
     m.first[size_t(p)] = static_cast<int>(indices.size());
     seen.clear();
     for (size_t t = 0; t + 2 < vertices.size(); t += 3) {
-      int kind = static_cast<int>(vertices[t].pattern + 0.5f);
-      if (kind < 0 || kind >= shaders::kPatternKinds) kind = 0;
-      if (kind != p) continue;
+      if (shaders::surfaceOf(static_cast<int>(vertices[t].pattern + 0.5f)) != p) continue;
       for (size_t i = t; i < t + 3; ++i) {
         auto [it, fresh] = seen.emplace(key(i), static_cast<uint32_t>(unique.size()));
         if (fresh) unique.push_back(vertices[i]);
@@ -424,8 +421,8 @@ void Renderer::renderShadowMap(const std::vector<MeshBatch>& batches, const glm:
   setViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3], scissor_);
 }
 
-Renderer::MeshProgram& Renderer::meshProgram(int pattern, int taps) {
-  size_t v = shaders::meshVariant(pattern, taps);
+Renderer::MeshProgram& Renderer::meshProgram(int surface, int taps) {
+  size_t v = shaders::meshVariant(surface, taps);
   MeshProgram& p = meshPrograms_[v];
   if (p.id) return p;
   p.id = program(gles_, "mesh", &shaders::program("mesh").variants[v]);
@@ -452,24 +449,17 @@ Renderer::MeshProgram& Renderer::meshProgram(int pattern, int taps) {
   return p;
 }
 
-unsigned Renderer::patternTexture(int pattern) {
-  using eng::render::Pattern;
-  if (pattern <= 0 || pattern >= shaders::kPatternKinds) return 0;
-  unsigned& t = patternTex_[size_t(pattern)];
+unsigned Renderer::patternTexture(int surface) {
+  if (surface <= 0 || surface >= shaders::kSurfaceKinds) return 0;
+  unsigned& t = patternTex_[size_t(surface)];
   if (t) return t;
-  switch (static_cast<Pattern>(pattern)) {
-    case Pattern::Dirt: t = uploadPattern(floorDirt()); break;
-    case Pattern::Crowd:
+  switch (surface) {
+    case 1: t = uploadPattern(floorDirt()); break;
+    case 2: t = uploadPattern(bandPattern()); break;
+    default:
       crowdSeatPixels_ = level_.crowdSeatPixels;
       t = uploadPattern(crowdPattern(crowdSeatPixels_));
       break;
-    default: {
-      // Stripes, slats and tread are one texture, a channel each.
-      unsigned& bands = patternTex_[size_t(Pattern::Hazard)];
-      if (!bands) bands = uploadPattern(bandPattern());
-      patternTex_[size_t(Pattern::Grille)] = patternTex_[size_t(Pattern::Tread)] = bands;
-      break;
-    }
   }
   return t;
 }
@@ -503,7 +493,7 @@ void Renderer::drawLit(const std::vector<MeshBatch>& batches, const glm::mat4& v
   gl::FrontFace(glm::determinant(glm::mat3(pass.view)) < 0.f ? GL_CW : GL_CCW);
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
-  for (int pattern : kPatternOrder) {
+  for (int pattern : kSurfaceOrder) {
     bool any = false;
     for (const MeshBatch& b : batches)
       if (const Mesh* m = meshOf(b); m && b.material && m->length[size_t(pattern)] > 0) any = true;

@@ -150,8 +150,9 @@ class Renderer {
   struct Mesh {
     unsigned vao = 0, vbo = 0, ebo = 0;
     int count = 0;  // indices
-    // Its triangles sorted by pattern: where each pattern's run of indices starts, and how long it is.
-    std::array<int, 6> first{}, length{};
+    // Its triangles sorted by kind of surface (shaders::surfaceOf): where each
+    // kind's run of indices starts, and how long it is.
+    std::array<int, 4> first{}, length{};
   };
   struct CachedMesh {
     std::weak_ptr<const eng::render::MeshRecipe> recipe;
@@ -180,8 +181,8 @@ class Renderer {
                const WorldPass& pass, bool shadows);
   void drawSky(const WorldPass& pass);
   void drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::mat4& viewProj);
-  MeshProgram& meshProgram(int pattern, int taps);
-  unsigned patternTexture(int pattern);
+  MeshProgram& meshProgram(int surface, int taps);
+  unsigned patternTexture(int surface);
   void ensureShadowMap();
   void ensureWorldTarget(int w, int h);
   void setViewport(int x, int y, int w, int h, bool scissor);
@@ -201,8 +202,8 @@ class Renderer {
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   bool shadowsSupported_ = true;
-  // Pattern textures (dirt, hazard, crowd, grille, tread), made when first drawn.
-  std::array<unsigned, 6> patternTex_{};
+  // Pattern textures by kind of surface (none, dirt, bands, crowd), made when first drawn.
+  std::array<unsigned, 4> patternTex_{};
   int crowdSeatPixels_ = 0;
   eng::Quality quality_ = eng::Quality::Auto;
   QualityLevel level_;

@@ -87,7 +87,8 @@ in vec4 aM2;
 in vec4 aM3;
 )";
 
-// The lit pass, one program per pattern (PATTERN_*) and shadow kernel
+// The lit pass, one program per kind of surface (plain, PATTERN_DIRT,
+// PATTERN_BANDS for stripes, slats and tread, PATTERN_CROWD) and shadow kernel
 // (SHADOW_TAPS 0, 1 or 4). Faces are flat, so paint, light and the pattern's
 // texture coordinates are all worked out per vertex; a pixel reads at most its
 // pattern's texture and the shadow map. The patterns are textures made at load
@@ -109,8 +110,11 @@ flat out float vGlow;
 #if SHADOW_TAPS > 0
 out vec3 vShadow;
 #endif
-#if defined(PATTERN_DIRT) || defined(PATTERN_HAZARD) || defined(PATTERN_CROWD) || defined(PATTERN_GRILLE) || defined(PATTERN_TREAD)
+#if defined(PATTERN_DIRT) || defined(PATTERN_BANDS) || defined(PATTERN_CROWD)
 out vec2 vPattern;
+#endif
+#ifdef PATTERN_BANDS
+flat out vec3 vBand;  // how much of the strip's red, green and blue this face takes
 #endif
 #ifdef PATTERN_CROWD
 flat out float vTop;
@@ -131,16 +135,16 @@ void main() {
 #endif
 #if defined(PATTERN_DIRT)
   vPattern = w.xz / 144.0;
-#elif defined(PATTERN_HAZARD)
-  vPattern = vec2((w.x + w.y + w.z) / 1.6, 0.5);
+#elif defined(PATTERN_BANDS)
+  // Hazard stripes (2) across the diagonal, grille slats (4) up the face, tyre tread (5) across.
+  vBand = vec3(1.0 - step(0.5, abs(aPattern - 2.0)), 1.0 - step(0.5, abs(aPattern - 4.0)),
+               1.0 - step(0.5, abs(aPattern - 5.0)));
+  float diagonal = w.x + w.y + w.z;
+  vPattern = vec2(vBand.x * diagonal / 1.6 + vBand.y * w.y * 9.0 + vBand.z * diagonal * 2.5, 0.5);
 #elif defined(PATTERN_CROWD)
   // Seats 0.8 m wide and 1.1 m high along the stand's face; the texture holds 32 x 16 of them.
   vPattern = vec2(abs(n.x) > abs(n.z) ? w.z : w.x, w.y) / vec2(0.8 * 32.0, 1.1 * 16.0);
   vTop = step(0.5, abs(n.y));
-#elif defined(PATTERN_GRILLE)
-  vPattern = vec2(w.y * 9.0, 0.5);
-#elif defined(PATTERN_TREAD)
-  vPattern = vec2((w.x + w.y + w.z) * 2.5, 0.5);
 #endif
   gl_Position = uViewProj * w;
 }
@@ -157,9 +161,12 @@ in vec3 vShadow;
 uniform sampler2DShadow uShadow;
 uniform vec2 uShadowTexel;
 #endif
-#if defined(PATTERN_DIRT) || defined(PATTERN_HAZARD) || defined(PATTERN_CROWD) || defined(PATTERN_GRILLE) || defined(PATTERN_TREAD)
+#if defined(PATTERN_DIRT) || defined(PATTERN_BANDS) || defined(PATTERN_CROWD)
 in vec2 vPattern;
 uniform sampler2D uPattern;
+#endif
+#ifdef PATTERN_BANDS
+flat in vec3 vBand;
 #endif
 #ifdef PATTERN_CROWD
 flat in float vTop;
@@ -176,17 +183,15 @@ void main() {
 #if defined(PATTERN_DIRT)
   // Packed dirt as a multiplier round 1, stored over 0..2.5.
   base *= texture(uPattern, vPattern).r * 2.5 * vec3(1.02, 1.0, 0.96);
-#elif defined(PATTERN_HAZARD)
-  base = mix(base, uStripe, texture(uPattern, vPattern).r);
+#elif defined(PATTERN_BANDS)
+  // The stripe colour over the paint by red; slats and tread as multipliers (green, blue).
+  vec3 t = texture(uPattern, vPattern).rgb;
+  base = mix(base * (1.0 + vBand.y * (t.g - 1.0) + vBand.z * (t.b - 1.0)), uStripe, vBand.x * t.r);
 #elif defined(PATTERN_CROWD)
   // Spectators premultiplied by their cover; the seat tops are bare and darker.
   // A finer level than the footprint asks for keeps far faces as lively as near ones.
   vec4 t = texture(uPattern, vPattern, -1.0) * (1.0 - vTop);
   base = (base * (1.0 - t.a) + t.rgb) * (1.0 - 0.2 * vTop);
-#elif defined(PATTERN_GRILLE)
-  base *= texture(uPattern, vPattern).g;
-#elif defined(PATTERN_TREAD)
-  base *= texture(uPattern, vPattern).b;
 #endif
   base = base * uKeep + uBurntColour;
 #if SHADOW_TAPS == 1
@@ -267,17 +272,16 @@ void main() {
 }
 )";
 
-const char* const kPatternDefines[kPatternKinds] = {"", "PATTERN_DIRT",   "PATTERN_HAZARD",
-                                                    "PATTERN_CROWD", "PATTERN_GRILLE", "PATTERN_TREAD"};
-const char* const kPatternNames[kPatternKinds] = {"plain", "dirt", "hazard", "crowd", "grille", "tread"};
+const char* const kSurfaceDefines[kSurfaceKinds] = {"", "PATTERN_DIRT", "PATTERN_BANDS", "PATTERN_CROWD"};
+const char* const kSurfaceNames[kSurfaceKinds] = {"plain", "dirt", "bands", "crowd"};
 
 std::vector<Variant> meshVariants() {
   std::vector<Variant> v;
-  for (int p = 0; p < kPatternKinds; ++p)
+  for (int p = 0; p < kSurfaceKinds; ++p)
     for (int taps : kShadowTaps) {
       std::string d = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
-      if (*kPatternDefines[p]) d += std::string("#define ") + kPatternDefines[p] + " 1\n";
-      v.push_back({std::string(kPatternNames[p]) + "_shadow" + std::to_string(taps), d});
+      if (*kSurfaceDefines[p]) d += std::string("#define ") + kSurfaceDefines[p] + " 1\n";
+      v.push_back({std::string(kSurfaceNames[p]) + "_shadow" + std::to_string(taps), d});
     }
   return v;
 }
@@ -317,10 +321,16 @@ const std::vector<ProgramSource>& all() {
   return programs;
 }
 
-size_t meshVariant(int pattern, int taps) {
+int surfaceOf(int pattern) {
+  // None, Dirt, Hazard, Crowd, Grille, Tread
+  static const int kSurface[kPatternKinds] = {0, 1, 2, 3, 2, 2};
+  return pattern >= 0 && pattern < kPatternKinds ? kSurface[pattern] : 0;
+}
+
+size_t meshVariant(int surface, int taps) {
   size_t t = 0;
   while (t + 1 < kShadowTaps.size() && kShadowTaps[t] < taps) ++t;
-  return size_t(std::clamp(pattern, 0, kPatternKinds - 1)) * kShadowTaps.size() + t;
+  return size_t(std::clamp(surface, 0, kSurfaceKinds - 1)) * kShadowTaps.size() + t;
 }
 
 const ProgramSource& program(std::string_view name) {

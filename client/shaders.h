@@ -35,12 +35,16 @@ std::string assemble(Dialect d, Stage s, std::string_view defines, std::string_v
 
 // Every program the renderer can build, with every variant it builds.
 const std::vector<ProgramSource>& all();
-// The mesh program comes in one variant per surface pattern (eng::render::Pattern,
-// None to Tread) and shadow kernel: none, one hardware-filtered tap, or four.
+// The mesh program comes in one variant per kind of surface and shadow kernel
+// (none, one hardware-filtered tap, or four). The six patterns
+// (eng::render::Pattern, None to Tread) are drawn by four kinds: plain, dirt,
+// bands (hazard stripes, grille slats and tyre tread share one strip) and crowd.
 inline constexpr int kPatternKinds = 6;
+inline constexpr int kSurfaceKinds = 4;
 inline constexpr std::array<int, 3> kShadowTaps = {0, 1, 4};
+int surfaceOf(int pattern);  // 0 plain, 1 dirt, 2 bands, 3 crowd
 // Index into the "mesh" program's variants (taps rounded up to a kernel there is).
-size_t meshVariant(int pattern, int taps);
+size_t meshVariant(int surface, int taps);
 
 // One of them by name; throws std::out_of_range for an unknown name.
 const ProgramSource& program(std::string_view name);
