@@ -35,6 +35,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/input/input.h"
 #include "engine/ui/focus.h"
+#include "client/haptics_pad.h"
 
 namespace client {
 
@@ -179,6 +180,7 @@ Client::Client(eng::Engine& e, const WindowConfig& config) : e_(e) {
   text_ = std::make_unique<TextRenderer>();
   overlay_ = std::make_unique<HostOverlay>();
   input_ = std::make_unique<InputMapper>(e);
+  installPadHaptics();
   drawStep_ = std::make_unique<DrawStep>(*this);
   autoQuality_ = std::make_unique<AutoQuality>();
   e_.addSystem(drawStep_.get());
@@ -191,6 +193,7 @@ Client::Client(eng::Engine& e, const WindowConfig& config) : e_(e) {
 Client::~Client() {
   eng::fx::FxSystem::of(e_).setSimulating(false);
   e_.removeSystem(drawStep_.get());
+  removeHaptics();
   input_.reset();
   overlay_.reset();
   text_.reset();

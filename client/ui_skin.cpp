@@ -136,8 +136,58 @@ void drawBackdrop(Renderer& r, const Frame& f, const Vec4& colour) {
   }
 }
 
+void drawWheel(Renderer& r, const Frame& f, const Vec4& colour, ButtonState state) {
+  const float lit = state == ButtonState::Pressed ? 1.15f : 1.f;
+  const Vec4 rim = shade(colour, lit), dark(0.08f, 0.08f, 0.09f, colour.w * 0.85f);
+  const Vec4 glass(0.05f, 0.05f, 0.06f, colour.w * 0.28f);
+  disc(r, f, {0.5f, 0.5f}, 0.4f, 0.f, glass, 0.f, 2.f * kPi, 40);
+  // The rim: a dark tyre of a grip with a light band on it.
+  disc(r, f, {0.5f, 0.5f}, 0.5f, 0.38f, dark, 0.f, 2.f * kPi, 48);
+  disc(r, f, {0.5f, 0.5f}, 0.465f, 0.415f, rim, 0.f, 2.f * kPi, 48);
+  // Three spokes, left, right and down, from the hub to the rim.
+  const Vec2 c(0.5f, 0.5f);
+  for (float a : {0.f, kPi, 1.5f * kPi}) {
+    const Vec2 d(std::cos(a), std::sin(a)), n(-d.y, d.x);
+    const float w = 0.045f;
+    r.quad(Quad{f.at(c.x + n.x * w, c.y + n.y * w), f.at(c.x + d.x * 0.4f + n.x * w, c.y + d.y * 0.4f + n.y * w),
+                f.at(c.x + d.x * 0.4f - n.x * w, c.y + d.y * 0.4f - n.y * w), f.at(c.x - n.x * w, c.y - n.y * w)},
+           rim);
+  }
+  disc(r, f, c, 0.13f, 0.f, dark, 0.f, 2.f * kPi, 24);
+  disc(r, f, c, 0.1f, 0.f, rim, 0.f, 2.f * kPi, 24);
+  // The mark at the top of the rim shows how far it is turned.
+  disc(r, f, {0.5f, 0.94f}, 0.055f, 0.f, Vec4(1.f, 0.78f, 0.16f, colour.w), 0.f, 2.f * kPi, 16);
+}
+
+void drawRadarFace(Renderer& r, const Frame& f, const Vec4& colour) {
+  disc(r, f, {0.5f, 0.5f}, 0.5f, 0.f, colour, 0.f, 2.f * kPi, 48);
+  const Vec4 line(0.6f, 0.9f, 0.65f, colour.w * 0.22f);
+  disc(r, f, {0.5f, 0.5f}, 0.25f, 0.24f, line, 0.f, 2.f * kPi, 40);
+  box(r, f, 0.497f, 0.04f, 0.503f, 0.96f, line);
+  box(r, f, 0.04f, 0.497f, 0.96f, 0.503f, line);
+  disc(r, f, {0.5f, 0.5f}, 0.5f, 0.47f, Vec4(0.85f, 0.9f, 0.85f, std::min(1.f, colour.w * 1.2f)), 0.f, 2.f * kPi, 48);
+}
+
+void drawClippedOutline(Renderer& r, const Frame& f, const Vec4& colour, Vec2 centre, float radius) {
+  const float half = 1.5f;  // pixels either side of the line
+  for (int e = 0; e < 4; ++e) {
+    const Vec2 a = f.c[e], b = f.c[(e + 1) % 4];
+    const int pieces = 48;
+    for (int i = 0; i < pieces; ++i) {
+      const Vec2 p = a + (b - a) * (float(i) / pieces), q = a + (b - a) * (float(i + 1) / pieces);
+      if (radius > 0.f && (glm::length(p - centre) > radius || glm::length(q - centre) > radius)) continue;
+      Vec2 d = q - p;
+      const float len = glm::length(d);
+      if (len <= 0.f) continue;
+      const Vec2 n = Vec2(-d.y, d.x) / len * half;
+      r.quad(Quad{p + n, q + n, q - n, p - n}, colour);
+    }
+  }
+}
+
 bool isIcon(const std::string& s) {
-  return s == "coin" || s == "lock" || s == "gear" || s == "play" || s == "tick" || s == "spinner" || s == "dot";
+  return s == "coin" || s == "lock" || s == "gear" || s == "play" || s == "tick" || s == "spinner" || s == "dot" ||
+         s == "radar_enemy" || s == "radar_arrow";
 }
 
 void drawIcon(Renderer& r, const Frame& f, const std::string& s, const Vec4& colour, double time) {
@@ -175,6 +225,16 @@ void drawIcon(Renderer& r, const Frame& f, const std::string& s, const Vec4& col
     r.quad(Quad{f.at(0.4f, 0.3f), f.at(0.48f, 0.42f), f.at(0.85f, 0.8f), f.at(0.78f, 0.9f)}, green);
   } else if (s == "dot") {
     disc(r, f, {0.5f, 0.5f}, 0.5f, 0.f, colour);
+  } else if (s == "radar_enemy") {
+    // A rival's blip: its paint in a dark ring, so a dark paint still reads on the face.
+    disc(r, f, {0.5f, 0.5f}, 0.5f, 0.f, Vec4(0.02f, 0.02f, 0.02f, colour.w), 0.f, 2.f * kPi, 16);
+    disc(r, f, {0.5f, 0.5f}, 0.36f, 0.f, colour, 0.f, 2.f * kPi, 16);
+  } else if (s == "radar_arrow") {
+    // The player's heading: an arrowhead pointing up at rest, turned with the element.
+    const Vec4 rim(0.02f, 0.02f, 0.02f, colour.w);
+    r.triangle(f.at(0.5f, 1.08f), f.at(-0.08f, -0.06f), f.at(1.08f, -0.06f), rim);
+    r.triangle(f.at(0.5f, 0.95f), f.at(0.08f, 0.04f), f.at(0.5f, 0.25f), colour);
+    r.triangle(f.at(0.5f, 0.95f), f.at(0.5f, 0.25f), f.at(0.92f, 0.04f), colour);
   } else if (s == "spinner") {
     // Eight dots chasing round, in unscaled time.
     for (int i = 0; i < 8; ++i) {

@@ -37,6 +37,12 @@ void drawButtonFace(Renderer& r, const Frame& f, const eng::Vec4& colour, Button
 void drawPanel(Renderer& r, const Frame& f, const eng::Vec4& colour);
 // A full-screen backdrop: a deep gradient with the arena's hazard stripes along its foot.
 void drawBackdrop(Renderer& r, const Frame& f, const eng::Vec4& colour);
+// The on-screen steering wheel: round rim, three spokes, hub, a mark at the top.
+void drawWheel(Renderer& r, const Frame& f, const eng::Vec4& colour, ButtonState state);
+// The radar: a round face with a range ring and a cross, and an outline (the
+// arena's walls) drawn only where it lies inside the face's circle (pixels).
+void drawRadarFace(Renderer& r, const Frame& f, const eng::Vec4& colour);
+void drawClippedOutline(Renderer& r, const Frame& f, const eng::Vec4& colour, eng::Vec2 centre, float radius);
 bool isIcon(const std::string& sprite);
 void drawIcon(Renderer& r, const Frame& f, const std::string& sprite, const eng::Vec4& colour, double time);
 // How far a pressed face sinks, in pixels of a frame that tall.

@@ -42,6 +42,9 @@ void drawRadial(Renderer& r, const Frame& f, float fill, const Vec4& colour) {
 struct PointerState {
   std::vector<const eng::GameObject*> pressed;  // objects whose control a finger holds
   double time = 0.0;
+  // The radar face drawn last, in pixels: what lies on it is clipped to it.
+  mutable Vec2 clipCentre{0.f};
+  mutable float clipRadius = -1.f;
   bool holds(const eng::GameObject* o) const { return std::find(pressed.begin(), pressed.end(), o) != pressed.end(); }
 };
 
@@ -77,6 +80,20 @@ void drawImage(Renderer& r, const ui::Image& img, const Frame& f, const PointerS
   float fill = img.type == ui::ImageType::Filled ? img.fillAmount() : 1.f;
   if (fill <= 0.f) return;
   const eng::GameObject* o = img.gameObject();
+  if (img.sprite == "radar_face") {
+    drawRadarFace(r, f, colour);
+    ps.clipCentre = f.at(0.5f, 0.5f);
+    ps.clipRadius = std::min(f.width(), f.height()) * 0.47f;
+    return;
+  }
+  if (img.sprite == "radar_outline") {
+    drawClippedOutline(r, f, colour, ps.clipCentre, ps.clipRadius);
+    return;
+  }
+  if (img.sprite == "hud_wheel") {
+    drawWheel(r, f, colour, isControl(o) ? controlState(o, ps) : ButtonState::Normal);
+    return;
+  }
   if (isControl(o) && img.type == ui::ImageType::Simple) {
     if (Vec3(img.color()) == Vec3(1.f)) colour = Vec4(Vec3(kButtonColour), colour.w);
     drawButtonFace(r, f, colour, controlState(o, ps));

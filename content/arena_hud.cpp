@@ -22,6 +22,7 @@
 #include "gameplay/MapCanvasController.h"
 #include "gameplay/MarkerGroup.h"
 #include "gameplay/MissionReport.h"
+#include "gameplay/RadarArena.h"
 
 namespace content {
 
@@ -120,23 +121,15 @@ const ui::Color kPadNitro = ui::rgba255(40, 150, 255, 180);
 void buildSteering(GameObject* ctrls, eng::MobileControls* mc) {
   GameObject* buttons = ui::stretch(ui::makeElement(ctrls, "ButtonsControls"))->gameObject();
   mc->buttonsSet = buttons;
-  mc->steerLeft = holdPad(buttons, "leftButton", "\u25C0", "hud_left", {150.f, 190.f}, {-545.f, -245.f}, kPadGrey, 6.f, 44);
-  mc->steerRight = holdPad(buttons, "rightButton", "\u25B6", "hud_right", {150.f, 190.f}, {-375.f, -245.f}, kPadGrey, 6.f, 44);
+  mc->steerLeft = holdPad(buttons, "leftButton", "<", "hud_left", {150.f, 190.f}, {-545.f, -245.f}, kPadGrey, 6.f, 44);
+  mc->steerRight = holdPad(buttons, "rightButton", ">", "hud_right", {150.f, 190.f}, {-375.f, -245.f}, kPadGrey, 6.f, 44);
 
   GameObject* wheelSet = ui::stretch(ui::makeElement(ctrls, "WheelControls"))->gameObject();
   mc->wheelSet = wheelSet;
-  // The rim and spokes turn with the wheel; the marker on top shows how far.
+  // A round wheel: the skin draws its rim, three spokes, hub and the mark at its
+  // top, all turning with the element; round, it stays inside the screen turned.
   GameObject* wheel = toEdge(ui::makeImage(wheelSet, "steeringWheel", {290.f, 290.f}, "hud_wheel",
-                                           ui::rgba255(30, 30, 30, 110), {-465.f, -200.f})->gameObject());
-  for (auto [name, size, pos] : {std::tuple{"RimTop", Vec2(290.f, 22.f), Vec2(0.f, 134.f)},
-                                 std::tuple{"RimBottom", Vec2(290.f, 22.f), Vec2(0.f, -134.f)},
-                                 std::tuple{"RimLeft", Vec2(22.f, 290.f), Vec2(-134.f, 0.f)},
-                                 std::tuple{"RimRight", Vec2(22.f, 290.f), Vec2(134.f, 0.f)},
-                                 std::tuple{"Spoke", Vec2(270.f, 26.f), Vec2(0.f, 0.f)},
-                                 std::tuple{"Column", Vec2(26.f, 140.f), Vec2(0.f, -70.f)}}) {
-    ui::makeImage(wheel, name, size, {}, ui::rgba255(235, 235, 235, 170), pos)->raycastTarget = false;
-  }
-  ui::makeImage(wheel, "TopMark", {40.f, 30.f}, {}, ui::rgba255(255, 200, 40, 230), {0.f, 134.f})->raycastTarget = false;
+                                           ui::rgba255(235, 235, 235, 190), {-465.f, -200.f})->gameObject());
   mc->wheel = wheel->addComponent<eng::SteeringWheel>();
 
   // Tilt has nothing to hold: a gauge shows how far the phone leans.
@@ -199,10 +192,20 @@ void buildPlayControls(SceneBuilder& b, GameObject* hud, gameplay::GamePlayContr
 // is, one farther off (as far as the arena's diagonal) sits faded on the rim.
 void buildRadar(GameObject* hud, gameplay::GamePlayController* gc, const ArenaTables& t) {
   ui::RectElement* radar = toEdge(ui::makeElement(hud, "MiniMap", {200.f, 200.f}, {520.f, 170.f}));
-  ui::Image* face = ui::makeImage(radar->gameObject(), "Face", {200.f, 200.f}, {}, ui::rgba255(0, 40, 0, 160));
+  // A round face (the skin draws its rim and range ring), the arena's walls on it,
+  // the rivals' blips in their own paint and the player's heading as an arrow.
+  ui::Image* face =
+      ui::makeImage(radar->gameObject(), "Face", {200.f, 200.f}, "radar_face", ui::rgba255(12, 28, 20, 200));
   face->gameObject()->addComponent<gameplay::InnerMap>();
-  ui::makeElement(face->gameObject(), "Markers", {200.f, 200.f})->gameObject()->addComponent<gameplay::MarkerGroup>();
-  ui::Image* arrow = ui::makeImage(radar->gameObject(), "Arrow", {18.f, 24.f}, {}, ui::rgba255(255, 255, 255));
+  // The walls sit under the blips, beside the marker group (which holds only blips).
+  ui::Image* walls = ui::makeImage(face->gameObject(), "ArenaOutline", {200.f, 200.f}, "radar_outline",
+                                   ui::rgba255(250, 210, 60, 200));
+  GameObject* markers = ui::makeElement(face->gameObject(), "Markers", {200.f, 200.f})->gameObject();
+  markers->addComponent<gameplay::MarkerGroup>();
+  walls->raycastTarget = false;
+  auto* arena = walls->gameObject()->addComponent<gameplay::RadarArena>();
+  arena->floorSize = t.floorSize;
+  ui::Image* arrow = ui::makeImage(radar->gameObject(), "Arrow", {20.f, 26.f}, "radar_arrow", ui::rgba255(255, 255, 255));
   arrow->raycastTarget = false;
   arrow->gameObject()->addComponent<gameplay::MapArrow>();
   auto* map = radar->gameObject()->addComponent<gameplay::MapCanvasController>();
@@ -211,6 +214,7 @@ void buildRadar(GameObject* hud, gameplay::GamePlayController* gc, const ArenaTa
   map->hideOutOfRadius = false;
   map->useOpacity = true;
   gc->MiniMap = map;
+  arena->map = map;
 }
 
 }  // namespace

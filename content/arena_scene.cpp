@@ -180,7 +180,8 @@ eng::Template opponentTruckTemplate(const OpponentTruckRow& row, int index) {
     fitTruckFeedback(e, top, row.build, thrusters, false);
     auto* blip = top->addComponent<gameplay::MapMarker>();
     blip->markerSprite = "radar_enemy";
-    blip->markerSize = 12.f;
+    blip->markerSize = 14.f;
+    blip->markerColour = row.look.colour;  // each rival in its own paint
     return top;
   });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/input/haptics.h"
 #include "gameplay/GamePlayController.h"
 
 namespace gameplay {
@@ -14,7 +15,10 @@ void ArenaSounds::start() {
 
 void ArenaSounds::update() {
   GamePlayController* gc = controller.get();
-  if (GamePlayController::EnemyKilled > kills_ && stings) stings->playOneShot(cheer, 0.8f);
+  if (GamePlayController::EnemyKilled > kills_) {
+    if (stings) stings->playOneShot(cheer, 0.8f);
+    eng::haptics::pulse(1.f, 0.3f);  // a wreck: the longest, strongest buzz
+  }
   kills_ = GamePlayController::EnemyKilled;
   if (stingIn_ >= 0.f) {
     stingIn_ -= eng::time().unscaledDeltaTime;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/input/haptics.h"
 
 namespace gameplay {
 
@@ -47,8 +48,10 @@ void HitFeedback::onContactBegin(const eng::Contact& c) {
   if (sparks) sparks->burst(static_cast<int>(10 + 50 * k), c.point, eng::kUp, 0.6f + 0.8f * k);
   if (debris && truckOnTruck) debris->burst(static_cast<int>(2 + 12 * k), c.point, eng::kUp, 0.5f + k);
   if (impactSound) impactSound->playOneShot(impactClip, 0.3f + 0.7f * k, 1.15f - 0.3f * k);
-  if (player_)
+  if (player_) {
     if (auto* cam = playCamera()) cam->shake((truckOnTruck ? 0.35f : 0.15f) + 0.65f * k);
+    if (truckOnTruck) eng::haptics::pulse(0.35f + 0.65f * k, 0.08f + 0.12f * k);
+  }
 }
 
 void HitFeedback::publish(eng::Publisher& p) {

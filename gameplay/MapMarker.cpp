@@ -47,12 +47,13 @@ void MapMarker::hide() { markerImage->gameObject()->setActive(false); }
 bool MapMarker::isVisible() const { return markerImage->gameObject()->activeSelf(); }
 eng::Vec3 MapMarker::getPosition() const { return object().position(); }
 void MapMarker::setLocalPos(const eng::Vec3& pos) { markerImage->gameObject()->setLocalPosition(eng::Vec3(pos.x, pos.y, 0.f)); }
-void MapMarker::setOpacity(float opacity) { markerImage->setColor(eng::Vec4(1.f, 1.f, 1.f, opacity)); }
+void MapMarker::setOpacity(float opacity) { markerImage->setColor(eng::Vec4(markerColour, opacity)); }
 
 void MapMarker::publish(eng::Publisher& p) {
   p.field("markerSprite", markerSprite);
   p.field("markerSize", markerSize);
   p.field("isActive", isActive);
+  p.field("markerColour", markerColour);
   p.field("markerImage", markerImage);
 }
 

@@ -16,6 +16,7 @@ class MapMarker : public eng::Behaviour {
   std::string markerSprite;  // the blip's picture
   float markerSize = 6.5f;   // blip width and height, interface units
   bool isActive = true;      // false keeps the blip hidden
+  eng::Vec3 markerColour{1.f};  // the blip's tint: a rival shows in its own paint
 
   eng::ui::Image* MarkerImage() const { return markerImage.get(); }
   void show();
@@ -23,7 +24,7 @@ class MapMarker : public eng::Behaviour {
   bool isVisible() const;
   eng::Vec3 getPosition() const;
   void setLocalPos(const eng::Vec3& pos);
-  // White with this alpha; replaces any earlier tint.
+  // The marker's colour with this alpha; replaces any earlier tint.
   void setOpacity(float opacity);
 
   void start() override;

@@ -1,6 +1,8 @@
 // The result panel of a won mission: the mission's own figures, the coins
 // counting up with a tick, and the win sting heard clear of the last crash.
 #include "engine/audio/audio.h"
+#include "engine/fx/particles.h"
+#include "engine/input/haptics.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "gameplay/ArenaSounds.h"
@@ -85,6 +87,44 @@ TEST_F(ResultPanelTest, AWonMissionShowsItsFiguresAndCountsItsCoinsUp) {
   EXPECT_GE(ticks->playCount(), report.countSteps) << "a tick a step and the chime";
   EXPECT_EQ(ticks->lastPlayed(), "coin_total");
   EXPECT_EQ(prefs->getInt(progress::PlayerCoins), GamePlayController::kWinCoins) << "the count is only shown";
+}
+
+
+// A ram and a wreck ask the device for a short vibration, the wreck the
+// strongest; with the sound switched off there is none.
+TEST_F(ResultPanelTest, RamsAndWrecksVibrateWhileTheSoundIsOn) {
+  // Feedback runs only where somebody is there to feel it: as under a window.
+  eng::fx::FxSystem::of(e()).setSimulating(true);
+  std::vector<eng::haptics::Pulse> felt;
+  eng::haptics::setHandler([&](const eng::haptics::Pulse& p) { felt.push_back(p); });
+  struct Case {
+    float volume;
+    bool felt;
+  } cases[] = {{1.f, true}, {0.f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.volume);
+    felt.clear();
+    startArena(0);
+    playFromBriefing();
+    eng::AudioListener::setVolume(c.volume);
+    ram();
+    EXPECT_EQ(!felt.empty(), c.felt) << "the first ram";
+    apart();
+    ram();
+    apart();
+    ram();
+    ASSERT_TRUE(gc().won());
+    frames(2);
+    if (c.felt) {
+      ASSERT_GE(felt.size(), 4u) << "three rams and the wreck";
+      EXPECT_FLOAT_EQ(felt.back().strength, 1.f) << "the wreck";
+      for (auto& p : felt) EXPECT_LE(p.seconds, 0.3f) << "short";
+    } else {
+      EXPECT_TRUE(felt.empty());
+    }
+  }
+  eng::AudioListener::setVolume(1.f);
+  eng::haptics::setHandler({});
 }
 
 }  // namespace

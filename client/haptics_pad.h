@@ -1,0 +1,10 @@
+#pragma once
+// The desktop's device for the game's vibrations: every open gamepad that can
+// rumble does, for the pulse's length (SDL's game controller rumble).
+namespace client {
+
+// Installs the handler of eng::haptics; removeHaptics takes it away again.
+void installPadHaptics();
+void removeHaptics();
+
+}  // namespace client
