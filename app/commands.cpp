@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 
+#include "app/transcript.h"
 #include "engine/core/body.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -81,6 +82,16 @@ bool runFrames(CommandHost& h, CommandArgs& a) {
   if (n > kMaxFrames) throw ConsoleError("the frame count must be at most " + std::to_string(kMaxFrames));
   for (long i = 0; i < n; ++i)
     if (!h.frame()) break;
+  return true;
+}
+
+bool runFrame(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.size() != 1) throw ConsoleError("frame takes a time step in seconds");
+  const float dt = parseFiniteFloat(w[0], "the time step");
+  if (!(dt > 0.f) || dt > kMaxFrameTime)
+    throw ConsoleError("the time step must be above 0 and at most " + eng::formatNumber(kMaxFrameTime) + " s");
+  h.frame(dt);
   return true;
 }
 
@@ -331,17 +342,74 @@ bool runAxis(CommandHost& h, CommandArgs& a) {
   auto w = a.words();
   if (w.empty() || w.size() > 2) throw ConsoleError("axis takes NAME [VALUE]");
   auto& input = eng::Input::of(h.engine());
-  if (w.size() == 2)
-    input.setAxis(w[0], parseFiniteFloat(w[1], "the axis value"));
-  else
+  // The console is a source of its own: a value other than 0 holds the axis
+  // (as a finger would), 0 lets go of it.
+  if (w.size() == 2) {
+    const float v = parseFiniteFloat(w[1], "the axis value");
+    input.setAxis(eng::InputSource::console(), w[0], v, v != 0.f);
+  } else
     answer(h, "axis " + w[0], eng::formatNumber(input.axis(w[0])));
   return true;
 }
 
+// A key's name: SDL's, in lower case ("space", "up", "left shift").
+std::string keyName(CommandArgs& a, const char* usage) {
+  std::string name = a.rest();
+  if (name.empty()) throw ConsoleError(usage);
+  for (char c : name)
+    if (std::isupper(static_cast<unsigned char>(c))) throw ConsoleError("key names are in lower case: " + inQuotes(name));
+  return name;
+}
+
 bool runKey(CommandHost& h, CommandArgs& a) {
+  const char* usage = "key takes back, down NAME or up NAME";
+  std::string how = a.word();
+  eng::Input& in = eng::Input::of(h.engine());
+  if (how == "back") {
+    a.none();
+    in.pressBack();
+  } else if (how == "down") {
+    in.keyDown(keyName(a, usage));
+  } else if (how == "up") {
+    in.keyUp(keyName(a, usage));
+  } else {
+    throw ConsoleError(usage);
+  }
+  return true;
+}
+
+bool runPad(CommandHost& h, CommandArgs& a) {
   auto w = a.words();
-  if (w.size() != 1 || w[0] != "back") throw ConsoleError("the only key is back");
-  eng::Input::of(h.engine()).pressBack();
+  eng::Input& in = eng::Input::of(h.engine());
+  if (w.size() == 2 && w[0] == "down") {
+    CommandArgs button("pad", w[1]);
+    in.padDown(keyName(button, "pad takes down BUTTON"));
+  } else if (w.size() == 2 && w[0] == "up") {
+    CommandArgs button("pad", w[1]);
+    in.padUp(keyName(button, "pad takes up BUTTON"));
+  } else if (w.size() == 3 && w[0] == "axis") {
+    const float v = parseFiniteFloat(w[2], "the stick's value");
+    if (v < -1.f || v > 1.f) throw ConsoleError("a stick's value is -1 to 1");
+    in.padAxis(w[1], v);
+  } else {
+    throw ConsoleError("pad takes down|up BUTTON, or axis NAME VALUE");
+  }
+  return true;
+}
+
+bool runTilt(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.size() != 1) throw ConsoleError("tilt takes a lean, -1 to 1");
+  const float v = parseFiniteFloat(w[0], "the lean");
+  if (v < -1.f || v > 1.f) throw ConsoleError("the lean is -1 to 1");
+  eng::Input::of(h.engine()).setTilt(v);
+  return true;
+}
+
+bool runPref(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.size() != 1) throw ConsoleError("pref takes KEY");
+  answer(h, "pref " + w[0], h.prefs().hasKey(w[0]) ? std::to_string(h.prefs().getInt(w[0])) : "none");
   return true;
 }
 
@@ -511,6 +579,66 @@ bool runInspect(CommandHost& h, CommandArgs& a) {
   return true;
 }
 
+// One published field: "field TARGET NAME VALUE", the value as inspect writes it.
+bool runField(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.size() < 2) throw ConsoleError("field takes TYPE|PATH NAME");
+  const std::string name = w.back();
+  std::string target;
+  for (size_t i = 0; i + 1 < w.size(); ++i) target += (i ? " " : "") + w[i];
+  target = CommandArgs("field", target).path();
+  for (auto* c : targetComponents(h, target)) {
+    eng::Publisher p(eng::Publisher::Mode::ListFields);
+    c->publish(p);
+    for (auto& [k, v] : p.fields())
+      if (k == name) {
+        answer(h, "field " + target + " " + name, v);
+        return true;
+      }
+  }
+  throw ConsoleError(inQuotes(target) + " publishes no field " + name);
+}
+
+// Runs a query into a list of lines instead of the transcript.
+class Capture : public CommandHost {
+ public:
+  explicit Capture(CommandHost& to) : to_(to) {}
+  eng::Engine& engine() override { return to_.engine(); }
+  eng::PrefStore& prefs() override { return to_.prefs(); }
+  void emit(const std::string& line) override { lines.push_back(line); }
+  bool frame(float) override { throw ConsoleError("expect takes a query, not a command that runs frames"); }
+  void screenshot(const std::string&) override { throw ConsoleError("expect takes a query"); }
+  bool ended() override { return to_.ended(); }
+  std::vector<std::string> lines;
+
+ private:
+  CommandHost& to_;
+};
+
+// "expect QUERY = ANSWER": the answer as the query prints it, without the
+// query's own words in front, several lines joined by " | ".
+bool runExpect(CommandHost& h, CommandArgs& a) {
+  const std::string rest = a.rest();
+  const size_t cut = rest.find(" = ");
+  if (cut == std::string::npos) throw ConsoleError("expect takes QUERY = ANSWER");
+  const std::string query = trim(rest.substr(0, cut)), wanted = trim(rest.substr(cut + 3));
+  Capture c(h);
+  CommandArgs q("", query);
+  const std::string name = q.word();
+  const Command* cmd = findCommand(name);
+  if (!cmd || name == "expect") throw ConsoleError("expect takes a query: " + inQuotes(query));
+  CommandArgs args(cmd->name, q.rest());
+  cmd->run(c, args);
+  std::string got;
+  for (const std::string& line : c.lines) {
+    std::string l = transcriptLine(line);
+    if (l.rfind(query + " ", 0) == 0) l = l.substr(query.size() + 1);
+    got += (got.empty() ? "" : " | ") + l;
+  }
+  if (got != wanted) throw ExpectFailed(query, wanted, got);
+  return true;
+}
+
 bool runTree(CommandHost& h, CommandArgs& a) {
   std::string path = a.path();
   std::function<void(GameObject*, int)> walk = [&](GameObject* o, int depth) {
@@ -530,6 +658,7 @@ bool runTree(CommandHost& h, CommandArgs& a) {
 // The table. Keep docs/console.md listing the same names (a test checks it).
 const Command kCommands[] = {
     {"frames", "N", "run N frames of 1/60 s (at most 216000)", runFrames},
+    {"frame", "DT", "run one frame of DT seconds (above 0, at most 1)", runFrame},
     {"wait", "S", "run S seconds of frames, 60 a second (at most 3600)", runWait},
     {"load", "N", "load scene N now", runLoad},
     {"click", "PATH", "tap the control at PATH through the pointer router; says what took the tap when it was not PATH", runClick},
@@ -539,7 +668,9 @@ const Command kCommands[] = {
     {"call", "TARGET METHOD [ARG]", "run a named handler of an object or of a behaviour type", runCall},
     {"send", "NAME METHOD TEXT", "deliver a named message with a text argument, as the host does", runSend},
     {"axis", "NAME [VALUE]", "set a virtual axis, or print it", runAxis},
-    {"key", "back", "press the back key this frame", runKey},
+    {"key", "back|down NAME|up NAME", "tap the back key, or hold or let go of a keyboard key (SDL's name, lower case)", runKey},
+    {"pad", "down|up BUTTON|axis NAME V", "hold or let go of a gamepad button, or set a stick or trigger (-1 to 1)", runPad},
+    {"tilt", "V", "lean the device, -1 (left) to 1 (right), as its accelerometer would", runTilt},
     {"setpref", "KEY VALUE", "write a saved key", runSetpref},
     {"delpref", "KEY", "delete a saved key", runDelpref},
     {"place", "PATH X Y Z HEADING", "put an object (and its body, at rest) at a world position and heading", runPlace},
@@ -547,6 +678,7 @@ const Command kCommands[] = {
     {"screenshot", "FILE", "window only: save what the window shows (.bmp, or .ppm)", runScreenshot},
     {"quit", "", "end the script", runQuit},
     {"prefs", "", "print every saved key, then \"prefs end\"", runPrefs},
+    {"pref", "KEY", "print one saved key's value, or none", runPref},
     {"active", "PATH", "print 1 when the object is active in the hierarchy, else 0", runActive},
     {"text", "PATH", "print a label's text", runText},
     {"value", "PATH", "print a slider's value or an image's fill", runValue},
@@ -556,6 +688,8 @@ const Command kCommands[] = {
     {"where", "PATH", "print the world position and heading", runWhere},
     {"rect", "PATH", "print a UI element's box on the screen in window pixels: X Y W H from the top left", runRect},
     {"inspect", "TYPE|PATH", "print the published state fields", runInspect},
+    {"field", "TYPE|PATH NAME", "print one published state field", runField},
+    {"expect", "QUERY = ANSWER", "run QUERY; end the run with status 3 when it answers otherwise", runExpect},
     {"tree", "[PATH]", "print the object tree, then \"tree end\"", runTree},
 };
 

@@ -22,6 +22,9 @@ namespace app {
 // The longest run one command may ask for: an hour of frames at 60 a second.
 inline constexpr long kMaxFrames = 216000;
 inline constexpr double kMaxWaitSeconds = 3600.0;
+// A frame's time unless a command says otherwise, and the longest `frame DT` may ask.
+inline constexpr float kFrameTime = 1.f / 60.f;
+inline constexpr float kMaxFrameTime = 1.f;
 
 // What the commands run against; the console and the window each provide one.
 class CommandHost {
@@ -31,9 +34,10 @@ class CommandHost {
   virtual eng::PrefStore& prefs() = 0;
   // Adds a transcript line (one line: the host escapes line breaks).
   virtual void emit(const std::string& line) = 0;
-  // One frame of 1/60 s (the window also draws and shows it). False once the run
-  // has ended: the game ended itself, or the window was closed.
-  virtual bool frame() = 0;
+  // One frame of `dt` seconds (the window also draws and shows it). False once
+  // the run has ended: the game ended itself, or the window was closed.
+  virtual bool frame(float dt) = 0;
+  bool frame() { return frame(kFrameTime); }
   // Saves what the window shows now; ConsoleError where there is no window.
   virtual void screenshot(const std::string& file) = 0;
   // Whether the game has ended itself ("app quit" is emitted once when it has).

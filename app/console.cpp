@@ -57,8 +57,8 @@ bool Console::ended() {
   return ended_;
 }
 
-bool Console::frame() {
-  eng::host::stepFrame(engine(), 1.f / 60.f);
+bool Console::frame(float dt) {
+  eng::host::stepFrame(engine(), dt);
   return !ended();
 }
 
@@ -81,6 +81,11 @@ int Console::run(std::istream& script, const std::string& scriptName) {
     bool go = true;
     try {
       go = execute(line);
+    } catch (const ExpectFailed& e) {
+      flushPending();
+      err_ << "expect failed " << e.query() << ": expected " << e.wanted() << ", got " << e.got() << '\n';
+      err_.flush();
+      return kExpectFailedStatus;
     } catch (const ConsoleError& e) {
       flushPending();
       err_ << "console error " << trimmed(line) << ": " << e.what() << '\n';

@@ -38,7 +38,7 @@ class Console : private CommandHost {
 
  private:
   void emit(const std::string& line) override;
-  bool frame() override;
+  bool frame(float dt) override;
   void screenshot(const std::string& file) override;
   bool ended() override;
   void flushPending();

@@ -43,10 +43,10 @@ class WindowCommands : public CommandHost {
     else
       out_ << transcriptLine(line) << '\n';
   }
-  bool frame() override {
+  bool frame(float dt) override {
     if (!client_.pollEvents()) closed_ = true;
     if (ended()) return false;
-    client_.step(1.f / 60.f);
+    client_.step(dt);
     ++frames_;
     client_.present();
     return !ended();
@@ -294,6 +294,9 @@ bool WindowRun::scriptLine() {
   } else {
     try {
       go = executeCommand(*host_, line);
+    } catch (const ExpectFailed& e) {
+      std::cerr << "expect failed " << e.query() << ": expected " << e.wanted() << ", got " << e.got() << '\n';
+      status_ = kExpectFailedStatus;
     } catch (const ConsoleError& e) {
       std::cerr << "console error " << trimmed(line) << ": " << e.what() << '\n';
       status_ = 2;

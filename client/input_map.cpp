@@ -11,10 +11,9 @@
 
 #include "client/host_overlay.h"
 #include "client/web_page.h"
-#include "client/world_view.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/vehicle/ai_driver.h"
+#include "engine/ui/pointer.h"
 
 namespace client {
 
@@ -26,10 +25,9 @@ std::string keyName(SDL_Keycode k) {
   return s;
 }
 
-float padAxis(SDL_GameController* pad, SDL_GameControllerAxis a) {
-  if (!pad) return 0.f;
-  float v = SDL_GameControllerGetAxis(pad, a) / 32767.f;
-  return std::abs(v) < 0.15f ? 0.f : std::clamp(v, -1.f, 1.f);
+float stick(int16_t raw) {
+  float v = raw / 32767.f;
+  return std::abs(v) < kStickDeadZone ? 0.f : std::clamp(v, -1.f, 1.f);
 }
 
 }  // namespace
@@ -56,12 +54,6 @@ int InputMapper::pointerFor(int64_t finger, bool create) {
   while (taken(id)) ++id;
   fingers_[finger] = id;
   return id;
-}
-
-void InputMapper::boost(bool on) {
-  if (on == boosting_) return;
-  boosting_ = on;
-  eng::Input::of(e_).setAxis("Thruster", on ? 1.f : -1.f);
 }
 
 void InputMapper::handle(const SDL_Event& ev, eng::Vec2 scale, eng::Vec2 screen, HostOverlay& overlay, double now) {
@@ -118,25 +110,24 @@ void InputMapper::handle(const SDL_Event& ev, eng::Vec2 scale, eng::Vec2 screen,
       if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == ev.cdevice.which) {
         SDL_GameControllerClose(pad_);
         pad_ = nullptr;
-        boostPad_ = false;
-        boost(boostKey_);
+        in.padLost();
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-        boostPad_ = true;
-        boost(true);
-      } else if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
-        in.pressBack();
-      } else if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
-        pauseToggle_ = true;
+    case SDL_CONTROLLERBUTTONUP: {
+      const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(ev.cbutton.button));
+      if (!name) break;
+      if (ev.type == SDL_CONTROLLERBUTTONDOWN) {
+        if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START) pauseToggle_ = true;
+        in.padDown(name);
+      } else {
+        in.padUp(name);
       }
       break;
-    case SDL_CONTROLLERBUTTONUP:
-      if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-        boostPad_ = false;
-        boost(boostKey_);
-      }
+    }
+    case SDL_CONTROLLERAXISMOTION:
+      if (const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(ev.caxis.axis)))
+        in.padAxis(name, stick(ev.caxis.value));
       break;
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
@@ -149,39 +140,22 @@ void InputMapper::handle(const SDL_Event& ev, eng::Vec2 scale, eng::Vec2 screen,
 void InputMapper::key(const SDL_KeyboardEvent& key, bool down) {
   eng::Input& in = eng::Input::of(e_);
   const SDL_Keycode k = key.keysym.sym;
+  if (key.repeat) return;
+  std::string name = keyName(k);
   if (down) {
-    if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-      if (!key.repeat) in.pressBack();
-      return;
-    }
-    if (key.repeat) return;
     if (k == SDLK_p) pauseToggle_ = true;
     if (k == SDLK_F12) screenshot_ = true;
-    held_.insert(k);
-    std::string name = keyName(k);
     if (!name.empty() && keyNames_.insert(name).second) in.keyDown(name);
-    if (k == SDLK_SPACE) {
-      boostKey_ = true;
-      boost(true);
-    }
     return;
   }
-  held_.erase(k);
-  std::string name = keyName(k);
   if (keyNames_.erase(name)) in.keyUp(name);
-  if (k == SDLK_SPACE) {
-    boostKey_ = false;
-    boost(boostPad_);
-  }
 }
 
 void InputMapper::releaseAll() {
   eng::Input& in = eng::Input::of(e_);
   for (const auto& n : keyNames_) in.keyUp(n);
   keyNames_.clear();
-  held_.clear();
-  boostKey_ = boostPad_ = false;
-  boost(false);
+  in.padLost();
   for (int id : in.heldPointers()) in.pointerUp(id, in.pointerPosition(id));
   fingers_.clear();
   overlayFingers_.clear();
@@ -226,74 +200,28 @@ void InputMapper::tilt() {
   } else {
     if (!tiltNoted_) {
       tiltNoted_ = true;
-      eng::log::info("tilt: no accelerometer on this device; the mouse's horizontal position stands in for the tilt");
+      eng::log::info(
+          "tilt: no accelerometer on this device; the keyboard's steering or the mouse's horizontal position stands in "
+          "for the tilt");
     }
-    float w = std::max(1.f, in.screenSize().x);
-    lean = std::clamp(in.pointerPosition(0).x / w * 2.f - 1.f, -1.f, 1.f);
+    lean = standInLean();
   }
-  in.setAxis("Tilt", lean);
+  in.setTilt(lean);
 }
 
-namespace {
-// The truck the player drives: the first one tagged "Player" (on its object or
-// above), else the first without a computer driver; null when none.
-eng::TruckController* playerTruck(eng::Engine& e) {
-  auto isPlayer = [](const eng::GameObject* o) {
-    for (; o; o = o->parent())
-      if (o->compareTag("Player")) return true;
-    return false;
-  };
-  auto trucks = e.findObjectsOfType<eng::TruckController>();
-  for (auto* t : trucks)
-    if (isPlayer(t->gameObject())) return t;
-  for (auto* t : trucks)
-    if (!t->gameObject()->getComponent<eng::AIDriver>()) return t;
-  return nullptr;
-}
-}  // namespace
-
-eng::TruckController* InputMapper::drivenTruck() {
-  eng::TruckController* t = truck_.get();
-  if (!t || !t->gameObject()->activeInHierarchy()) {
-    t = playerTruck(e_);
-    truck_ = eng::Ref<eng::TruckController>(t);
-  }
-  return t;
+float InputMapper::standInLean() {
+  eng::Input& in = eng::Input::of(e_);
+  // The keys' or the pad's own steering, while held: the first the bindings steer with.
+  for (const eng::AxisValue& v : in.axisValues(eng::kHorizontalAxis))
+    if (v.held && (v.source == eng::InputSource::keyboard() || v.source == eng::InputSource::gamepad())) return v.value;
+  // The mouse on GAS is not a lean: it counts only while it holds no control.
+  if (eng::ui::PointerRouter::of(e_).heldBy(0)) return 0.f;
+  float w = std::max(1.f, in.screenSize().x);
+  return std::clamp(in.pointerPosition(0).x / w * 2.f - 1.f, -1.f, 1.f);
 }
 
 void InputMapper::beforeFrame() {
-  if (eng::TruckController::touchMode() == eng::TouchMode::Tilt) tilt();
-  auto down = [&](SDL_Keycode a, SDL_Keycode b) { return held_.count(a) || held_.count(b) ? 1.f : 0.f; };
-  float forward = std::max(down(SDLK_UP, SDLK_w), std::max(0.f, padAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
-  float backward = std::max(down(SDLK_DOWN, SDLK_s), std::max(0.f, padAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
-  float steer = std::clamp(down(SDLK_RIGHT, SDLK_d) - down(SDLK_LEFT, SDLK_a) + padAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX),
-                           -1.f, 1.f);
-  bool active = forward > 0.f || backward > 0.f || steer != 0.f;
-  if (!active && !driving_) return;
-  driving_ = active;
-
-  eng::Input& in = eng::Input::of(e_);
-  in.setAxis("Horizontal", steer);
-  in.setAxis("Vertical", forward - backward);
-  try {
-    eng::TruckController* t = drivenTruck();
-    if (!t) return;
-    // Backing keys brake while the truck still rolls forwards, then reverse (and the other way round).
-    float fwd = t->forwardSpeed();
-    float throttle = 0.f, brake = 0.f;
-    if (forward > 0.f && backward > 0.f) {
-      brake = 1.f;
-    } else if (forward > 0.f) {
-      if (fwd < -1.f) brake = forward;
-      else throttle = forward;
-    } else if (backward > 0.f) {
-      if (fwd > 1.f) brake = backward;
-      else throttle = -backward;
-    }
-    t->setInputs(throttle, steer, brake);
-  } catch (const std::exception& ex) {
-    eng::log::error(std::string("client input: ") + ex.what());
-  }
+  if (eng::Input::of(e_).tiltInUse()) tilt();
 }
 
 bool InputMapper::takePauseToggle() { return std::exchange(pauseToggle_, false); }

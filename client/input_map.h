@@ -1,32 +1,29 @@
 #pragma once
-// Desktop and phone input to the game: touch fingers by id and the mouse as
-// pointer 0 (through eng::Input, so the UI's pointer routing sees them), the
-// accelerometer as the "Tilt" axis, the keyboard and a gamepad.
+// The window's devices as engine input events: touch fingers by id and the
+// mouse as pointer 0 (eng::Input's pointers, which the UI's pointer router
+// takes), keys by SDL's key name in lower case ("space", "up", "w",
+// "escape"), the gamepad's buttons and sticks by SDL's game controller names
+// ("a", "start", "leftx", "righttrigger"), and the accelerometer as the tilt.
+// What a key or a button does is the engine's and the game's business (the
+// bindings in eng::Input, docs/controls.md); this adapter names no game type.
 //
-//   arrows / WASD   drive the player's truck (throttle, brake or reverse, steer);
-//                   also the "Horizontal" and "Vertical" axes
-//   space           boost: axis "Thruster" +1 while held, -1 once released
-//   Escape          the back key
-//   P               pause the client (frames stop; the game is not told)
-//   F12             save a screenshot
-// A gamepad: left stick steers, right trigger drives, left trigger brakes and
-// reverses, A boosts, B is back, Start pauses.
+// Two keys stay with the window itself: P (and the pad's Start) pauses the
+// client (frames stop; the game is not told), F12 saves a screenshot.
 //
-// The keyboard drives the truck only while a driving key is held (and once
-// more on release, to let go), so on-screen controls keep working beside it.
-//
-// Tilt: while the tilt mode is chosen, the accelerometer's lean (through SDL's
-// sensor API) is written to the axis "Tilt", -1 leaning left to 1 leaning
-// right at kTiltFullLean degrees. Without an accelerometer (a desktop) the log
-// says so once and the mouse's horizontal position stands in: the left edge
-// of the window is full left, the right edge full right.
+// Tilt: while something reads the tilt (eng::Input::tiltInUse: the tilt mode's
+// controls are shown), the accelerometer's lean (through SDL's sensor API) is
+// the input's tilt, -1 leaning left to 1 leaning right at kTiltFullLean
+// degrees. Without an accelerometer (a desktop) the log says so once and a
+// stand-in leans: the keyboard's or the pad's steering while one is held, else
+// the mouse's horizontal position (the window's left edge full left, its right
+// edge full right) while the mouse holds no control, else level, so holding
+// GAS with the mouse does not steer.
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/vehicle/truck_controller.h"
 
 union SDL_Event;
 struct SDL_KeyboardEvent;
@@ -40,6 +37,8 @@ class HostOverlay;
 
 // The lean that counts as full steering, in degrees.
 inline constexpr float kTiltFullLean = 30.f;
+// Stick travel that counts as at rest (worn sticks never quite centre).
+inline constexpr float kStickDeadZone = 0.15f;
 
 class InputMapper {
  public:
@@ -51,7 +50,7 @@ class InputMapper {
   // One SDL event. `scale` turns window coordinates into drawable pixels;
   // `screen` is the drawable size; `now` the host time for the overlay.
   void handle(const SDL_Event& ev, eng::Vec2 scale, eng::Vec2 screen, HostOverlay& overlay, double now);
-  // Drives the player's truck from what is held; call before each frame.
+  // Reads the devices that are polled rather than heard (the tilt); call before each frame.
   void beforeFrame();
   // Lets go of everything held (the window lost focus).
   void releaseAll();
@@ -60,25 +59,18 @@ class InputMapper {
   bool takePauseToggle();
   bool takeScreenshotRequest();
 
-  // The truck the keys drive this frame (null when none).
-  eng::TruckController* drivenTruck();
-
-  // Whether tilt comes from a real accelerometer (false: the mouse stands in).
+  // Whether tilt comes from a real accelerometer (false: the stand-in leans).
   bool hasAccelerometer() const { return sensor_ != nullptr; }
 
  private:
-  void boost(bool on);
-  // A key pressed (down) or released: the back key, pause, screenshot, driving keys, boost.
+  // A key pressed (down) or released.
   void key(const SDL_KeyboardEvent& key, bool down);
   void tilt();
+  float standInLean();
   int pointerFor(int64_t finger, bool create);
   eng::Engine& e_;
-  std::set<int> held_;        // SDL keycodes held
   std::set<std::string> keyNames_;  // names reported to eng::Input as held
-  bool driving_ = false;
-  bool boostKey_ = false, boostPad_ = false, boosting_ = false;
   bool pauseToggle_ = false, screenshot_ = false;
-  eng::Ref<eng::TruckController> truck_;
   SDL_GameController* pad_ = nullptr;
   std::map<int64_t, int> fingers_;  // SDL finger id -> pointer id (1 and up; the mouse is 0)
   std::set<int> overlayFingers_;    // pointers whose press the host's overlay took

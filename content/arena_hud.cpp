@@ -9,10 +9,12 @@
 #include "content/scene_builder.h"
 #include "content/skin.h"
 #include "engine/audio/audio.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "engine/vehicle/mobile_controls.h"
 #include "engine/vehicle/steering_wheel.h"
 #include "engine/vehicle/throttle_pedal.h"
+#include "engine/vehicle/truck_controller.h"
 #include "gameplay/CollisionManager.h"
 #include "gameplay/DriveInputHelper.h"
 #include "gameplay/GamePlayController.h"
@@ -151,6 +153,7 @@ void buildSteering(GameObject* ctrls, eng::MobileControls* mc) {
 // the middle of the view.
 void buildPlayControls(SceneBuilder& b, GameObject* hud, gameplay::GamePlayController* gc) {
   GameObject* ctl = gc->gameObject();
+  bindArenaKeys(eng::Input::of(ctl->engine()));
   GameObject* ctrls = ui::stretch(ui::makeElement(hud, "gamePlayBtn"))->gameObject();
   gc->gamePlayBtn = ctrls;
   auto* mc = ctrls->addComponent<eng::MobileControls>();
@@ -336,6 +339,15 @@ void buildArenaPanels(SceneBuilder& b, gameplay::GamePlayController* gc, GameObj
   ui::stretch(load->gameObject()->getComponent<ui::RectElement>());
   ui::makeText(load->gameObject(), "Text", "LOADING...", {400.f, 60.f}, 40);
   gc->loading = load->gameObject();
+}
+
+// The keyboard and the pad beside the on-screen controls: arrows and WASD, the
+// left stick and the triggers drive; space and the pad's A boost (the axis
+// "Thruster": +1 held, -1 let go).
+void bindArenaKeys(eng::Input& in) {
+  eng::bindDriveKeys(in);
+  in.bindKey({"space", "Thruster", 1.f, -1.f});
+  in.bindPad({"a", "Thruster", 1.f, -1.f});
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 
 namespace eng {
 class GameObject;
+class Input;
 }
 namespace gameplay {
 class GamePlayController;
@@ -18,5 +19,7 @@ class SceneBuilder;
 eng::GameObject* buildArenaHud(SceneBuilder& b, gameplay::GamePlayController* gc, const ArenaTables& t);
 // The controller's panels on the HUD canvas, each hidden until the controller shows it.
 void buildArenaPanels(SceneBuilder& b, gameplay::GamePlayController* gc, eng::GameObject* hud);
+// The keyboard's and the pad's bindings of the arena (the HUD's build makes them).
+void bindArenaKeys(eng::Input& in);
 
 }  // namespace content

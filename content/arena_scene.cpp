@@ -123,7 +123,7 @@ eng::Template playerTruckTemplate(const PlayerTruckRow& row) {
     cm->collisionRate = row.collisionRate;
     cm->CarLvl = row.CarLvl;
     cm->Health = row.Health;
-    top->getComponent<eng::TruckController>()->usesMobileControls = true;  // the on-screen pedal
+    top->getComponent<eng::TruckController>()->playerInput = true;  // driven by the input's drive axes
     auto thrusters = tailThrusters(e, top, row.build);
     top->addComponent<gameplay::MonsterTruckhelper>()->thrusters = thrusters;
     fitTruckFeedback(e, top, row.build, thrusters, true);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/vehicle/ai_driver.h"
 #include "engine/vehicle/truck_controller.h"
 #include "engine/physics/rigid_body.h"
@@ -181,15 +182,11 @@ GamePlayController* Autoplay::controller() {
   return gc_.get();
 }
 
+// The bot boosts as a source of its own, not through the player's nitro button.
 void Autoplay::setBoost(bool on) {
   if (on == boosting_) return;
-  GamePlayController* gc = controller();
-  if (!gc) return;
   boosting_ = on;
-  if (on)
-    gc->OnNosDown();
-  else
-    gc->OnNosUp();
+  eng::Input::of(engine()).setAxis(eng::InputSource::bot(), "Thruster", on ? 1.f : -1.f, on);
 }
 
 void Autoplay::update() {

@@ -44,8 +44,8 @@ void GamePlayController::start() {
   gameover = false;
   outcome_ = Outcome::Open;
   NosValue = 0.0f;
-  // A boost still held when the last scene ended must not fire the new truck's thrusters.
-  eng::input::setAxis("Thruster", -1.0f);
+  // The nitro button starts let go: with nothing else held the boost axis reads -1.
+  eng::input::setAxis(nitroSource(), "Thruster", -1.0f, false);
 
   auto& prefs = engine().prefs();
   playerCarIndex = prefs.getInt(progress::VS);
@@ -196,14 +196,16 @@ void GamePlayController::SetActiveFalse(eng::GameObject* obj) {
   gameStarted = true;
 }
 
-// The nitro button is the boost control: it drives the axis the player's truck reads.
+// The nitro button is the boost control: it drives the axis the player's truck
+// reads, as a source of its own, so a boost key held meanwhile keeps boosting.
+eng::InputSource GamePlayController::nitroSource() const { return eng::InputSource::control(object().id()); }
 void GamePlayController::OnNosDown() {
   NosPressed = true;
-  eng::input::setAxis("Thruster", 1.0f);
+  eng::input::setAxis(nitroSource(), "Thruster", 1.0f, true);
 }
 void GamePlayController::OnNosUp() {
   NosPressed = false;
-  eng::input::setAxis("Thruster", -1.0f);
+  eng::input::setAxis(nitroSource(), "Thruster", -1.0f, false);
 }
 void GamePlayController::DestroyCar(eng::GameObject*) {}
 

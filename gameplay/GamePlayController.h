@@ -9,6 +9,7 @@
 #include "engine/camera/camera.h"
 #include "engine/core/object.h"
 #include "engine/core/template.h"
+#include "engine/input/input.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphic.h"
 #include "gameplay/CollisionManager.h"
@@ -85,6 +86,8 @@ class GamePlayController : public eng::Behaviour {
   void SetActiveFalse(eng::GameObject* obj);  // closes the briefing, starts the clock
   void OnNosDown();
   void OnNosUp();
+  // The nitro button's own source of the boost axis.
+  eng::InputSource nitroSource() const;
   void DestroyCar(eng::GameObject* obj);  // does nothing
 
   // ---- outcome

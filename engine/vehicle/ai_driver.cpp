@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/vehicle/truck_controller.h"
 
 namespace eng {
@@ -63,7 +64,15 @@ void AIDriver::watchForStuck(TruckController& tc, float throttle, float steer, f
   reverseSteer_ = steer >= 0.f ? -1.f : 1.f;
   stuckFor_ = 0.f;
   ++recoveries_;
-  tc.setInputs(reverseThrottle, reverseSteer_, 0.f);
+  drive(tc, reverseThrottle, reverseSteer_);
+}
+
+void AIDriver::drive(TruckController& tc, float throttle, float steer) {
+  if (!tc.playerInput) return tc.setInputs(throttle, steer, 0.f);
+  // On the player's truck the driver is the bot: one source among the keys and the controls.
+  Input& in = Input::of(engine());
+  in.setAxis(InputSource::bot(), kThrottleAxis, throttle, true);
+  in.setAxis(InputSource::bot(), kSteerAxis, steer, true);
 }
 
 void AIDriver::fixedUpdate() {
@@ -74,13 +83,13 @@ void AIDriver::fixedUpdate() {
     mode_ = Mode::Idle;
     stuckFor_ = 0.f;
     reverseLeft_ = escapeLeft_ = regroupLeft_ = 0.f;
-    tc->setInputs(0.f, 0.f, 0.f);
+    drive(*tc, 0.f, 0.f);
     return;
   }
 
   if (mode_ == Mode::Regroup) {
     regroupLeft_ -= dt;
-    tc->setInputs(regroupThrottle, 0.f, 0.f);
+    drive(*tc, regroupThrottle, 0.f);
     if (regroupLeft_ <= 0.f) mode_ = Mode::Hunt;
     stuckFor_ = 0.f;
     return;
@@ -88,7 +97,7 @@ void AIDriver::fixedUpdate() {
 
   if (mode_ == Mode::Reverse) {
     reverseLeft_ -= dt;
-    tc->setInputs(reverseThrottle, reverseSteer_, 0.f);
+    drive(*tc, reverseThrottle, reverseSteer_);
     if (reverseLeft_ <= 0.f) {
       mode_ = escapeTime > 0.f ? Mode::Escape : Mode::Hunt;
       escapeLeft_ = escapeTime;
@@ -98,7 +107,7 @@ void AIDriver::fixedUpdate() {
   }
   if (mode_ == Mode::Escape) {
     escapeLeft_ -= dt;
-    tc->setInputs(huntThrottle, 0.f, 0.f);
+    drive(*tc, huntThrottle, 0.f);
     if (escapeLeft_ <= 0.f) mode_ = Mode::Hunt;
     watchForStuck(*tc, huntThrottle, lastSteer_, dt);
     return;
@@ -108,7 +117,7 @@ void AIDriver::fixedUpdate() {
   if (!t) {
     mode_ = Mode::Idle;
     stuckFor_ = 0.f;
-    tc->setInputs(0.f, 0.f, 0.f);
+    drive(*tc, 0.f, 0.f);
     return;
   }
   mode_ = Mode::Hunt;
@@ -121,7 +130,7 @@ void AIDriver::fixedUpdate() {
   float throttle = huntThrottle;
   if (waitTurnDistance > 0.f && glm::length(local) < waitTurnDistance && anotherIsNearer(*t))
     throttle = std::min(throttle, waitThrottle);
-  tc->setInputs(throttle, steer, 0.f);
+  drive(*tc, throttle, steer);
   lastSteer_ = steer;
   watchForStuck(*tc, throttle, steer, dt);
 }

@@ -2,8 +2,8 @@
 // The computer driver of a truck: hunts a target and rams it. When the truck is
 // stuck (throttle on, almost no speed for a while: against a wall or another
 // truck) it backs off with the wheels turned the other way for a moment, drives
-// straight on along its new heading for a moment, then hunts again. It drives through the TruckController on the same object, so it
-// does nothing while that controller's control flag is off. Everything runs in
+// straight on along its new heading for a moment, then hunts again. It drives through the TruckController on the same object (on the player's
+// truck, as the bot's source of the drive axes), so it does nothing while that controller's control flag is off. Everything runs in
 // fixed steps with no randomness: the same start gives the same drive.
 //
 // Targeting is pluggable: a fixed `target`, or `chooseTarget`, or else the
@@ -69,6 +69,8 @@ class AIDriver : public Behaviour {
   GameObject* currentTarget();
   bool anotherIsNearer(const GameObject& t) const;
   void watchForStuck(TruckController& tc, float throttle, float steer, float dt);
+  // Sets the truck's drive, or on the player's truck the bot's source of the drive axes.
+  void drive(TruckController& tc, float throttle, float steer);
   TruckController* truck();
 
   Mode mode_ = Mode::Idle;

@@ -37,6 +37,8 @@ float MobileControls::steer() const {
 }
 
 void MobileControls::show(TouchMode m) {
+  // The lean steers only in its own mode.
+  if (shown_ == TouchMode::Tilt && m != TouchMode::Tilt) dropTilt();
   shown_ = m;
   shownOnce_ = true;
   // Switched off first, so a finger on the old set lets go before the new one shows.
@@ -49,12 +51,36 @@ void MobileControls::show(TouchMode m) {
   set(m == TouchMode::Buttons ? buttonsSet : m == TouchMode::SteeringWheel ? wheelSet : tiltSet, true);
 }
 
-void MobileControls::start() { show(TruckController::touchMode()); }
+void MobileControls::start() {
+  auto drive = [](const Ref<ThrottlePedal>& p, std::string_view axis, float full) {
+    if (ThrottlePedal* t = p.get()) {
+      t->axis = std::string(axis);
+      t->axisValue = full;
+    }
+  };
+  drive(gas, kThrottleAxis, 1.f);
+  drive(brake, kThrottleAxis, -1.f);
+  drive(steerLeft, kSteerAxis, -1.f);
+  drive(steerRight, kSteerAxis, 1.f);
+  if (SteeringWheel* w = wheel.get()) w->axis = std::string(kSteerAxis);
+  show(TruckController::touchMode());
+}
 
 void MobileControls::update() {
   if (!shownOnce_ || TruckController::touchMode() != shown_) show(TruckController::touchMode());
-  if (shown_ == TouchMode::Tilt)
-    if (GameObject* n = tiltNeedle.get()) n->setLocalPosition({steer() * tiltNeedleTravel, 0.f, 0.f});
+  Input& in = Input::of(engine());
+  in.setTiltInUse(shown_ == TouchMode::Tilt);
+  if (shown_ != TouchMode::Tilt) return;
+  // The lean is never held: any key, pad or finger that steers wins over it.
+  in.setAxis(InputSource::tilt(), kSteerAxis, steer(), false);
+  if (GameObject* n = tiltNeedle.get()) n->setLocalPosition({steer() * tiltNeedleTravel, 0.f, 0.f});
+}
+
+void MobileControls::dropTilt() { Input::of(engine()).dropValue(InputSource::tilt(), kSteerAxis); }
+
+void MobileControls::onDisable() {
+  Input::of(engine()).setTiltInUse(false);
+  dropTilt();
 }
 
 void MobileControls::publish(Publisher& p) {

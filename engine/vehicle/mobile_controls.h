@@ -6,7 +6,10 @@
 // device's accelerometer writes. Only the chosen mode's set of controls is
 // shown; switching a set off releases whatever a finger held on it.
 //
-// A truck controller with usesMobileControls follows the scene's MobileControls.
+// Each control is a source of its own on the drive axes (eng::Input; the truck
+// with playerInput reads them): GAS +1 and BRAKE -1 on the throttle, the pads
+// -1 and +1 and the wheel on the steer, the tilt (past its dead zone) on the
+// steer from the tilt source while the tilt mode is shown.
 #include <string>
 
 #include "engine/core/object.h"
@@ -41,12 +44,14 @@ class MobileControls : public Behaviour {
   float steer() const;
 
   void start() override;
-  // Shows the chosen mode's controls when the mode changed.
+  // Shows the chosen mode's controls when the mode changed; the tilt steers.
   void update() override;
+  void onDisable() override;
   void publish(Publisher& p) override;
 
  private:
   void show(TouchMode m);
+  void dropTilt();
   TouchMode shown_ = TouchMode::Buttons;
   bool shownOnce_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/rect.h"
 
@@ -61,6 +62,11 @@ void SteeringWheel::update() {
     angle_ = angle_ > 0.f ? std::max(0.f, angle_ - step) : std::min(0.f, angle_ + step);
   }
   if (auto* r = object().getComponent<ui::RectElement>()) r->setLocalRotation(-angle_);
+  if (!axis.empty()) Input::of(engine()).setAxis(InputSource::control(object().id()), axis, steer(), held());
+}
+
+void SteeringWheel::onDisable() {
+  if (!axis.empty()) Input::of(engine()).dropSource(InputSource::control(object().id()));
 }
 
 void SteeringWheel::publish(Publisher& p) {

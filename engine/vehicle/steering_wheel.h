@@ -2,7 +2,11 @@
 // The on-screen steering wheel: a UI element with a press area that the finger
 // turns by dragging round its centre. It turns as far as `maxAngle` either way
 // and springs back to the centre once let go. Its steer runs -1 (full left) to
-// 1 (full right); the element is drawn turned by the same angle.
+// 1 (full right); the element is drawn turned by the same angle. With an
+// `axis` set it writes its steer there as a source of its own, held while a
+// finger holds it.
+#include <string>
+
 #include "engine/core/object.h"
 
 namespace eng {
@@ -15,6 +19,7 @@ class SteeringWheel : public Behaviour {
  public:
   float maxAngle = 135.f;      // degrees either way at full lock
   float returnSpeed = 540.f;   // degrees per second back to the centre once let go
+  std::string axis;            // the axis it steers; empty: none
 
   // Degrees, positive turned clockwise on screen (to the right).
   float angle() const { return angle_; }
@@ -24,6 +29,7 @@ class SteeringWheel : public Behaviour {
   void awake() override;
   // Springs back (unscaled time: an input device, not game state) and turns the element.
   void update() override;
+  void onDisable() override;
   void publish(Publisher& p) override;
 
  private:

@@ -1,8 +1,11 @@
 #pragma once
 // The on-screen throttle pedal: a pressed flag. While pressed its value rises
 // towards 1 at `sensitivity` per second, while released it falls back to 0.
-// A truck controller that reads the mobile controls takes that value as the
-// player's throttle.
+// With an `axis` set it is that axis's source of its own: it writes value times
+// `axisValue`, held while pressed (the mobile controls set the drive axes on
+// their pedals). Switched off, what it wrote is dropped.
+#include <string>
+
 #include "engine/core/object.h"
 
 namespace eng {
@@ -10,6 +13,8 @@ namespace eng {
 class ThrottlePedal : public Behaviour {
  public:
   float sensitivity = 3.f;  // units of input per second, both ways
+  std::string axis;         // the axis it drives; empty: none
+  float axisValue = 1.f;    // what full travel writes there (-1: the brake, the left pad)
 
   bool pressed() const { return pressed_; }
   void setPressed(bool on) { pressed_ = on; }
@@ -20,6 +25,7 @@ class ThrottlePedal : public Behaviour {
 
   // Moves the value by one frame (unscaled time: an input device, not game state).
   void update() override;
+  void onDisable() override;
   void publish(Publisher& p) override;
 
  private:

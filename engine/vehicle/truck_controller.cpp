@@ -7,8 +7,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/fx/particles.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics_internal.h"
-#include "engine/vehicle/mobile_controls.h"
 
 namespace eng {
 
@@ -76,6 +76,17 @@ struct TruckController::Vehicle {
   std::unique_ptr<ChassisRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
 };
+
+void bindDriveKeys(Input& in) {
+  const std::string steer(kSteerAxis), throttle(kThrottleAxis);
+  for (const char* k : {"up", "w"}) in.bindKey({k, throttle, 1.f, 0.f});
+  for (const char* k : {"down", "s"}) in.bindKey({k, throttle, -1.f, 0.f});
+  for (const char* k : {"left", "a"}) in.bindKey({k, steer, -1.f, 0.f});
+  for (const char* k : {"right", "d"}) in.bindKey({k, steer, 1.f, 0.f});
+  in.bindPad({"leftx", steer, 1.f, 0.f});
+  in.bindPad({"righttrigger", throttle, 1.f, 0.f});
+  in.bindPad({"lefttrigger", throttle, -1.f, 0.f});
+}
 
 TruckController::TruckController() = default;
 TruckController::~TruckController() { dropVehicle(); }
@@ -177,23 +188,6 @@ bool TruckController::ensureVehicle() {
   return true;
 }
 
-MobileControls* TruckController::mobile() {
-  if (throttlePedal.get() || !usesMobileControls) return nullptr;
-  if (MobileControls* m = mobile_.get()) return m;
-  double now = engine().time().fixedTime;
-  if (now < nextPedalSearch_) return nullptr;
-  nextPedalSearch_ = now + 1.0;
-  mobile_ = Ref<MobileControls>(engine().findObjectOfType<MobileControls>());
-  if (!mobile_.get()) throttlePedal = Ref<ThrottlePedal>(engine().findObjectOfType<ThrottlePedal>());
-  return mobile_.get();
-}
-
-ThrottlePedal* TruckController::pedal() {
-  if (ThrottlePedal* p = throttlePedal.get()) return p;
-  mobile();  // a scene without mobile controls may still have a pedal
-  return throttlePedal.get();
-}
-
 void TruckController::keepUpright(float dt) {
   btRigidBody* chassis = vehicle_->chassis;
   const Vec3 up = object().up();
@@ -235,16 +229,16 @@ void TruckController::fixedUpdate() {
   const float dt = engine().time().deltaTime;
   const float fwd = forwardSpeed();
 
+  if (playerInput) {
+    Input& in = Input::of(engine());
+    setThrottle(in.axis(kThrottleAxis));
+    setSteer(in.axis(kSteerAxis));
+    setBrake(0.f);
+  }
   float thr = 0.f, brk = 0.f, str = 0.f;
   if (control) {
     thr = throttle_;
     str = steer_;
-    if (MobileControls* m = mobile()) {
-      if (std::fabs(m->throttle()) > std::fabs(thr)) thr = m->throttle();
-      if (std::fabs(m->steer()) > std::fabs(str)) str = m->steer();
-    } else if (ThrottlePedal* p = pedal(); p && p->value() > std::fabs(thr)) {
-      thr = p->value();
-    }
     brk = brake_;
   }
   applied_ = thr;
@@ -255,27 +249,31 @@ void TruckController::fixedUpdate() {
   float speedShare = clampf(std::fabs(fwd) / std::max(topSpeed, 0.1f), 0.f, 1.f);
   steerAngle_ = steerState_ * maxSteerAngle * (1.f + (highSpeedSteerFactor - 1.f) * speedShare);
 
+  // Brake or reverse is decided here and only here: a throttle against the
+  // way the truck rolls brakes first.
   float engineForce = 0.f, brakeForce = 0.f;
+  brakeApplied_ = 0.f;
   if (!control) {
     brakeForce = controlOffBrakeForce;
   } else {
     if (thr > 0.f) {
       if (fwd < -1.f)
-        brakeForce = maxBrakeForce * thr;  // rolling back: the pedal brakes first
+        brakeApplied_ = thr;  // rolling back: the pedal brakes first
       else
         engineForce = maxEngineForce * thr * driveFalloff(fwd / std::max(topSpeed, 0.1f));
     } else if (thr < 0.f) {
       if (fwd > 1.f)
-        brakeForce = maxBrakeForce * -thr;
+        brakeApplied_ = -thr;
       else
         engineForce = maxEngineForce * thr * driveFalloff(-fwd / std::max(reverseTopSpeed, 0.1f));
     } else {
       brakeForce = rollingBrakeForce;
     }
     if (brk > 0.f) {
-      brakeForce = std::max(brakeForce, maxBrakeForce * brk);
+      brakeApplied_ = std::max(brakeApplied_, brk);
       engineForce *= 1.f - brk;
     }
+    brakeForce = std::max(brakeForce, maxBrakeForce * brakeApplied_);
   }
 
   const float steerRad = glm::radians(steerAngle_);
@@ -321,6 +319,8 @@ void TruckController::publish(Publisher& p) {
   p.field("throttle", throttle_);
   p.field("throttleApplied", applied_);
   p.field("brake", brake_);
+  p.field("brakeApplied", brakeApplied_);
+  p.field("playerInput", playerInput);
   p.field("steer", steer_);
   p.field("steerAngle", steerAngle_);
   p.field("touchMode", std::string(touchModeName(g_touchMode)));

@@ -1,22 +1,34 @@
 #pragma once
 // A drivable monster truck: four big wheels on long soft suspension under the
-// RigidBody of the same object. Drivers (the player's input mapping, the
-// computer driver) set throttle, brake and steer; the truck obeys them only
-// while `control` is on. With control off it gets no drive and no steering and
-// holds itself with a strong brake.
+// RigidBody of the same object. A computer driver sets throttle, brake and
+// steer; the player's truck (playerInput) reads them from the input's drive
+// axes instead, and from nowhere else. The truck obeys them only while
+// `control` is on. With control off it gets no drive and no steering and holds
+// itself with a strong brake.
 //
 // Units: metres, seconds, kilograms, newtons. Settings are read when the truck
 // comes to life (wheel layout, suspension) or every step (forces, speeds).
 #include <memory>
 
+#include <string_view>
+
 #include "engine/core/object.h"
-#include "engine/vehicle/throttle_pedal.h"
 #include "engine/vehicle/touch_mode.h"
 
 namespace eng {
 
+class Input;
 class RigidBody;
-class MobileControls;
+
+// The player's drive axes (eng::Input): steer -1 (left) .. 1 (right); throttle
+// -1..1, positive drives forwards, negative brakes while the truck rolls
+// forwards and reverses once it stands (and the other way round).
+inline constexpr std::string_view kSteerAxis = "Horizontal";  // eng::kHorizontalAxis
+inline constexpr std::string_view kThrottleAxis = "Vertical";  // eng::kVerticalAxis
+
+// Binds the keyboard's arrows and WASD and the gamepad's left stick and
+// triggers to the drive axes.
+void bindDriveKeys(Input& in);
 
 class TruckController : public Behaviour {
  public:
@@ -70,13 +82,9 @@ class TruckController : public Behaviour {
   float steer() const { return steer_; }
   void setInputs(float throttle, float steer, float brake = 0.f);
 
-  // ---- the player's on-screen controls
-  // When set, the pedal's value is the throttle whenever it is larger than the throttle input.
-  Ref<ThrottlePedal> throttlePedal;
-  // When throttlePedal is not set: follows the scene's MobileControls (throttle
-  // and steer, each where it asks for more than the truck's own input), or the
-  // first live ThrottlePedal of a scene without them.
-  bool usesMobileControls = false;
+  // ---- the player's truck: throttle and steer are the input's drive axes,
+  // resolved over every source (keys, pad, on-screen controls, tilt, the bot).
+  bool playerInput = false;
 
   // ---- the run's touch-control mode (the settings panel sets it)
   static void setTouchMode(TouchMode m);
@@ -87,7 +95,8 @@ class TruckController : public Behaviour {
   float speed() const;         // m/s, length of the body's velocity
   int autoRights() const { return autoRights_; }  // times it was put back on its wheels
   float forwardSpeed() const;  // m/s along the truck's forward, negative backwards
-  float throttleApplied() const { return applied_; }  // after the pedal, 0 without control
+  float throttleApplied() const { return applied_; }  // what drove this step, 0 without control
+  float brakeApplied() const { return brakeApplied_; }  // share of the full brake this step, 0..1
   float steerAngle() const { return steerAngle_; }    // degrees at the front wheels now
   int wheelCount() const;
   bool wheelOnGround(int i) const;
@@ -111,16 +120,13 @@ class TruckController : public Behaviour {
  private:
   bool ensureVehicle();
   void dropVehicle();
-  ThrottlePedal* pedal();
-  MobileControls* mobile();
   void keepUpright(float dt);
 
   float throttle_ = 0.f, brake_ = 0.f, steer_ = 0.f;
   float applied_ = 0.f;
+  float brakeApplied_ = 0.f;
   float steerState_ = 0.f;
   float steerAngle_ = 0.f;
-  double nextPedalSearch_ = 0.0;
-  Ref<MobileControls> mobile_;
   float tippedFor_ = 0.f;
   int autoRights_ = 0;
   std::unique_ptr<Vehicle> vehicle_;

@@ -1,6 +1,7 @@
 // The window's input reaching the game: mouse taps on the UI, keys on the
 // player's truck and the virtual axes, and the host's overlays in between.
 #include "client/host_overlay.h"
+#include "content/arena_hud.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
@@ -51,12 +52,13 @@ TEST_F(WindowInput, KeysDriveThePlayersTruckBoostAndGoBack) {
   enemy->setTag("Enemy");
   enemy->setPosition({10.f, 1.5f, 0.f});
   eng::GameObject* player = eng::buildTruck(e, "PlayerTruck");
-  player->setTag("Player");
   player->setPosition({0.f, 1.5f, 0.f});
   e.awakePending();
   auto* truck = player->getComponent<eng::TruckController>();
+  truck->playerInput = true;
   auto* other = enemy->getComponent<eng::TruckController>();
   eng::Input& in = eng::Input::of(e);
+  content::bindArenaKeys(in);
   // Windows of tests running beside this one take the display's focus, and a
   // window that loses it lets go of every key (right for a player, not here).
   SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);
@@ -80,17 +82,21 @@ TEST_F(WindowInput, KeysDriveThePlayersTruckBoostAndGoBack) {
   pushKey(SDL_KEYUP, SDLK_RIGHT);
   pushKey(SDL_KEYDOWN, SDLK_s);
   frame();
-  EXPECT_EQ(truck->throttle(), 0.f);
-  EXPECT_EQ(truck->brake(), 1.f);
+  frame();
+  EXPECT_EQ(truck->throttle(), -1.f);
+  EXPECT_EQ(truck->brakeApplied(), 1.f);
   EXPECT_EQ(truck->steer(), 0.f);
   pushKey(SDL_KEYUP, SDLK_s);
   frame();
-  EXPECT_EQ(truck->brake(), 0.f) << "letting go lets go of the truck";
+  frame();
+  EXPECT_EQ(truck->brakeApplied(), 0.f) << "letting go lets go of the truck";
 
-  // Someone else's input (an on-screen pedal) is left alone while no key is held.
-  truck->setInputs(0.5f, -0.5f);
+  // Another source (an on-screen pedal) drives while no key is held.
+  in.setAxis(eng::InputSource::control(99), "Vertical", 0.5f, true);
+  frame();
   frame();
   EXPECT_EQ(truck->throttle(), 0.5f);
+  in.dropSource(eng::InputSource::control(99));
 
   pushKey(SDL_KEYDOWN, SDLK_SPACE);
   frame();

@@ -171,6 +171,71 @@ TEST_F(WindowDriving, WithoutAnAccelerometerTheMouseStandsInForTheTilt) {
   for (auto& l : f.log.texts())
     if (l.find("tilt: no accelerometer") != std::string::npos) ++notes;
   EXPECT_EQ(notes, 1) << "said once";
+
+  // GAS held by the mouse at the right edge is no lean: the truck runs straight.
+  const SDL_Point gas = over("gamePlayBtn/gasButton");
+  moveMouse(gas.x, gas.y);
+  frame();
+  EXPECT_GT(eng::Input::of(f.e()).axis("Tilt"), 0.6f) << "the mouse over GAS, not holding it, still leans";
+  mouse(SDL_MOUSEBUTTONDOWN, gas);
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_EQ(eng::Input::of(f.e()).axis("Tilt"), 0.f);
+  EXPECT_NEAR(truck->steerAngle(), 0.f, 0.5f) << "holding GAS does not steer";
+  EXPECT_GT(truck->throttleApplied(), 0.9f);
+  // The keyboard's steering stands in while held, GAS still down.
+  SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);  // a neighbour's window taking the focus would let go of the key
+  pushKey(SDL_KEYDOWN, SDLK_LEFT);
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_EQ(eng::Input::of(f.e()).axis("Tilt"), -1.f);
+  EXPECT_LT(truck->steerAngle(), -5.f);
+  pushKey(SDL_KEYUP, SDLK_LEFT);
+  SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE);
+  mouse(SDL_MOUSEBUTTONUP, gas);
+  frame();
+}
+
+// The keyboard and a finger at once: space held boosts on through a finger's
+// tap of NITRO, and the brake key pressed over a finger's GAS brakes.
+TEST_F(WindowDriving, SpaceHeldOutlastsATapOfNitroAndTheBrakeKeyBeatsGas) {
+  intoTheMission();
+  SDL_EventState(SDL_WINDOWEVENT, SDL_IGNORE);  // a neighbour's window taking the focus would let go of the keys
+  struct Restore {
+    ~Restore() { SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE); }
+  } restore;
+  GameObject* truck = gc().playerCarObj.get();
+  auto* controller = truck->getComponent<eng::TruckController>();
+  auto thrusting = [&] {
+    for (auto& t : truck->getComponent<gameplay::MonsterTruckhelper>()->thrusters)
+      if (!t->running()) return false;
+    return true;
+  };
+  pushKey(SDL_KEYDOWN, SDLK_SPACE);
+  frame();
+  frame();
+  ASSERT_TRUE(thrusting());
+  finger(SDL_FINGERDOWN, 7, over("gamePlayBtn/nosButton"));
+  frame();
+  finger(SDL_FINGERUP, 7, over("gamePlayBtn/nosButton"));
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_TRUE(thrusting()) << "space is still held";
+  pushKey(SDL_KEYUP, SDLK_SPACE);
+  frame();
+  frame();
+  EXPECT_FALSE(thrusting());
+
+  finger(SDL_FINGERDOWN, 8, over("gamePlayBtn/gasButton"));
+  for (int i = 0; i < 90; ++i) frame();
+  ASSERT_GT(controller->forwardSpeed(), 3.f);
+  pushKey(SDL_KEYDOWN, SDLK_DOWN);
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_GT(controller->brakeApplied(), 0.9f) << "GAS held by the finger, the brake key brakes";
+  pushKey(SDL_KEYUP, SDLK_DOWN);
+  frame();
+  frame();
+  EXPECT_EQ(controller->brakeApplied(), 0.f);
+  EXPECT_GT(controller->throttleApplied(), 0.9f) << "and GAS drives again once it is let go";
+  finger(SDL_FINGERUP, 8, over("gamePlayBtn/gasButton"));
+  frame();
 }
 
 // A QA script in the real game window: one pointer holds GAS, a second holds

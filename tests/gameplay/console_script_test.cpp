@@ -102,4 +102,39 @@ TEST(ArenaConsoleScript, MissionZeroLostToRams) {
   EXPECT_EQ(flow, want);
 }
 
+// The console's keys and pad reach the truck by the devices' path (the
+// arena's bindings), and `expect` holds the run to its answers: the first
+// answer that differs ends it with status 3 and both answers.
+TEST(ArenaConsoleScript, KeysAndPadDriveAndAnExpectThatDiffersEndsTheRun) {
+  auto r = testing_support::runConsoleScript(kIntoMission0 +
+                                             "key down up\n"
+                                             "key down space\n"
+                                             "frames 60\n"
+                                             "field PlayerTruck throttleApplied\n"
+                                             "axis Thruster\n"
+                                             "key up space\n"
+                                             "key up up\n"
+                                             "frame 0.25\n"
+                                             "expect axis Thruster = -1\n"
+                                             "expect field PlayerTruck throttleApplied = 0\n"
+                                             "pad down a\n"
+                                             "pad axis leftx -1\n"
+                                             "frames 30\n"
+                                             "axis Thruster\n"
+                                             "field PlayerTruck steer\n"
+                                             "pad up a\n"
+                                             "pad axis leftx 0\n"
+                                             "frames 2\n"
+                                             "expect pref MS = 0\n"
+                                             "expect pref NoSuchKey = none\n"
+                                             "expect axis Thruster = 1\n"
+                                             "scene\n");
+  EXPECT_EQ(r.status, 3) << r.err << r.transcript();
+  EXPECT_TRUE(r.has("field PlayerTruck throttleApplied 1")) << r.transcript();
+  EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "axis Thruster 1"), 2) << r.transcript();
+  EXPECT_TRUE(r.has("field PlayerTruck steer -1")) << r.transcript();
+  EXPECT_NE(r.err.find("expect failed axis Thruster: expected 1, got -1"), std::string::npos) << r.err;
+  EXPECT_FALSE(r.has("scene 1")) << "nothing runs after the failed expect";
+}
+
 }  // namespace

@@ -60,8 +60,12 @@ TEST_F(AutoplayTest, ClosesTheBriefingAndBoostsOnStraightRuns) {
   e().step(1.f / 50.f);
   for (auto& t : gc().playerCarObj->getComponent<gameplay::MonsterTruckhelper>()->thrusters)
     EXPECT_TRUE(t->running());
-  EXPECT_TRUE(gc().NosPressed);
-  EXPECT_TRUE(log.contains("0"));  // the nitro trace of a held button
+  // The bot boosts as a source of its own: the nitro button stays let go.
+  EXPECT_FALSE(gc().NosPressed);
+  bool botHolds = false;
+  for (const auto& v : eng::Input::of(e()).axisValues("Thruster"))
+    botHolds = botHolds || (v.source == eng::InputSource::bot() && v.held && v.value == 1.f);
+  EXPECT_TRUE(botHolds);
 }
 
 TEST_F(AutoplayTest, PlaysCrowdedMissionsToAnOutcome) {

@@ -3,6 +3,8 @@
 // what the player's truck and the boost make of them in each control mode.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ui/ui.h"
 #include "engine/vehicle/vehicle.h"
 #include "engine/physics/physics.h"
@@ -381,19 +383,74 @@ TEST_F(TouchArena, TheRadarShowsEveryRivalInTheArena) {
 namespace arena_test {
 namespace {
 
-// The keyboard and the gamepad write the truck's own inputs (client/input_map.cpp);
-// beside the touch controls they drive in every mode.
-TEST_F(TouchArena, TheTrucksOwnInputsDriveInEveryMode) {
+// The keyboard and the gamepad are sources of the same drive axes as the
+// on-screen controls: in every mode each drives and steers the one truck, and
+// let go, the truck is the touch controls' again.
+TEST_F(TouchArena, TheKeysAndThePadDriveTheSameTruckInEveryMode) {
+  struct Device {
+    const char* name;
+    std::function<void(eng::Input&)> press, release;
+  } devices[] = {
+      {"arrows", [](eng::Input& i) { i.keyDown("up"), i.keyDown("left"); },
+       [](eng::Input& i) { i.keyUp("up"), i.keyUp("left"); }},
+      {"wasd", [](eng::Input& i) { i.keyDown("w"), i.keyDown("a"); }, [](eng::Input& i) { i.keyUp("w"), i.keyUp("a"); }},
+      {"pad", [](eng::Input& i) { i.padAxis("righttrigger", 1.f), i.padAxis("leftx", -1.f); },
+       [](eng::Input& i) { i.padAxis("righttrigger", 0.f), i.padAxis("leftx", 0.f); }},
+  };
   for (TouchMode m : {TouchMode::Buttons, TouchMode::SteeringWheel, TouchMode::Tilt}) {
-    SCOPED_TRACE(eng::touchModeName(m));
-    in().setAxis("Tilt", 0.f);
-    drive(m);
-    truck().setInputs(1.f, -1.f);
-    seconds(0.5f);
-    EXPECT_EQ(truck().throttleApplied(), 1.f);
-    EXPECT_LT(truck().steerAngle(), -5.f);
-    truck().setInputs(0.f, 0.f);
+    for (auto& d : devices) {
+      SCOPED_TRACE(std::string(eng::touchModeName(m)) + " " + d.name);
+      in().setAxis("Tilt", 0.f);
+      drive(m);
+      d.press(in());
+      seconds(0.5f);
+      EXPECT_EQ(truck().throttleApplied(), 1.f);
+      EXPECT_LT(truck().steerAngle(), -5.f);
+      d.release(in());
+      seconds(0.5f);
+      EXPECT_EQ(truck().throttleApplied(), 0.f);
+      EXPECT_NEAR(truck().steerAngle(), 0.f, 1.f);
+      // The touch controls drive again.
+      down(1, "gamePlayBtn/gasButton");
+      seconds(0.5f);
+      EXPECT_GT(truck().throttleApplied(), 0.9f);
+      up(1);
+    }
   }
+}
+
+// Held beats let go, whoever let go last: a key held on through a finger's
+// tap of the same control, and a key pressed over a finger's pedal.
+TEST_F(TouchArena, AHeldKeyOutlastsAFingersTapAndAKeyPressedOverGasBrakes) {
+  drive(TouchMode::Buttons);
+  in().keyDown("space");
+  frames(2);
+  EXPECT_TRUE(thrustersRunning());
+  down(2, "gamePlayBtn/nosButton");
+  frames(2);
+  up(2);
+  frames(2);
+  EXPECT_EQ(axis("Thruster"), 1.f) << "space is still held";
+  EXPECT_TRUE(thrustersRunning());
+  in().keyUp("space");
+  frames(2);
+  EXPECT_EQ(axis("Thruster"), -1.f);
+  EXPECT_FALSE(thrustersRunning());
+
+  down(1, "gamePlayBtn/gasButton");
+  seconds(2.f);
+  const float rolling = truck().forwardSpeed();
+  ASSERT_GT(rolling, 3.f);
+  in().keyDown("down");
+  seconds(0.5f);
+  EXPECT_GT(truck().brakeApplied(), 0.9f) << "the brake key pressed over GAS";
+  seconds(0.5f);
+  EXPECT_LT(truck().forwardSpeed(), rolling * 0.5f);
+  in().keyUp("down");
+  seconds(0.5f);
+  EXPECT_EQ(truck().brakeApplied(), 0.f);
+  EXPECT_GT(truck().throttleApplied(), 0.9f) << "GAS, still held, drives again";
+  up(1);
 }
 
 }  // namespace

@@ -140,8 +140,9 @@ TEST_F(TruckTest, ThrottlePedalRisesAndFallsAtItsSensitivityAndDrivesTheTruck) {
   auto* ui = e().createObject("Gas");
   auto* pedal = ui->addComponent<ThrottlePedal>();
   pedal->sensitivity = 2.f;
+  pedal->axis = std::string(kThrottleAxis);
   auto* t = truck("Truck", {0, 1.8f, 0});
-  ctl(t)->usesMobileControls = true;
+  ctl(t)->playerInput = true;
   seconds(1.f);
   pedal->setPressed(true);
   seconds(0.25f);
