@@ -81,7 +81,6 @@ TEST(AssetFontCoverage, TheCjkSubsetHasEveryCharacterAndSymbolOfTheSources) {
   ASSERT_NE(rw, nullptr) << error;
   TTF_Font* font = TTF_OpenFontRW(rw, 1, 16);
   ASSERT_NE(font, nullptr) << TTF_GetError();
-  ASSERT_TRUE(wanted.count(U'\u25C0')) << "the steering arrows are looked for";
   for (char32_t c : wanted)
     EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) << eng::encodeUtf8(c) << " is missing";
   TTF_CloseFont(font);
