@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 
+#include "app/recorder.h"
 #include "app/transcript.h"
 #include "engine/core/body.h"
 #include "engine/core/engine.h"
@@ -622,6 +623,24 @@ bool runExpect(CommandHost& h, CommandArgs& a) {
   const size_t cut = rest.find(" = ");
   if (cut == std::string::npos) throw ConsoleError("expect takes QUERY = ANSWER");
   const std::string query = trim(rest.substr(0, cut)), wanted = trim(rest.substr(cut + 3));
+  const std::string got = queryAnswer(h, query);
+  if (got != wanted) throw ExpectFailed(query, wanted, got);
+  return true;
+}
+
+// Sets the screen's size, as a recorded window had it (the window sets its own each frame).
+bool runScreen(CommandHost& h, CommandArgs& a) {
+  auto w = a.words();
+  if (w.size() != 2) throw ConsoleError("screen takes W H");
+  const float x = parseFiniteFloat(w[0], "the width"), y = parseFiniteFloat(w[1], "the height");
+  if (x < 1.f || y < 1.f || x > 16384.f || y > 16384.f) throw ConsoleError("the screen is 1 to 16384 pixels each way");
+  eng::Input::of(h.engine()).setScreenSize({x, y});
+  return true;
+}
+
+}  // namespace
+
+std::string queryAnswer(CommandHost& h, const std::string& query) {
   Capture c(h);
   CommandArgs q("", query);
   const std::string name = q.word();
@@ -635,9 +654,10 @@ bool runExpect(CommandHost& h, CommandArgs& a) {
     if (l.rfind(query + " ", 0) == 0) l = l.substr(query.size() + 1);
     got += (got.empty() ? "" : " | ") + l;
   }
-  if (got != wanted) throw ExpectFailed(query, wanted, got);
-  return true;
+  return got;
 }
+
+namespace {
 
 bool runTree(CommandHost& h, CommandArgs& a) {
   std::string path = a.path();
@@ -676,6 +696,7 @@ const Command kCommands[] = {
     {"place", "PATH X Y Z HEADING", "put an object (and its body, at rest) at a world position and heading", runPlace},
     {"velocity", "PATH VX VY VZ", "set the velocity of the object's body", runVelocity},
     {"screenshot", "FILE", "window only: save what the window shows (.bmp, or .ppm)", runScreenshot},
+    {"screen", "W H", "set the screen's size in pixels, as a recorded window had it", runScreen},
     {"quit", "", "end the script", runQuit},
     {"prefs", "", "print every saved key, then \"prefs end\"", runPrefs},
     {"pref", "KEY", "print one saved key's value, or none", runPref},
@@ -792,6 +813,7 @@ bool executeCommand(CommandHost& host, const std::string& line) {
   if (!c) throw ConsoleError("unknown command " + inQuotes(name));
   CommandArgs args(c->name, a.rest());
   bool go = c->run(host, args);
+  if (Recorder* r = host.recorder(); r && recordedAsTyped(c->name)) r->command(trim(withoutComment(line)));
   return !host.ended() && go;
 }
 

@@ -19,6 +19,8 @@ class PrefStore;
 
 namespace app {
 
+class Recorder;
+
 // The longest run one command may ask for: an hour of frames at 60 a second.
 inline constexpr long kMaxFrames = 216000;
 inline constexpr double kMaxWaitSeconds = 3600.0;
@@ -45,6 +47,8 @@ class CommandHost {
   // What the platform shows over the game at a screen point and would take a
   // finger's press there (the window's host adverts and dialogs); empty: nothing.
   virtual std::string coverAt(float /*x*/, float /*y*/) { return {}; }
+  // The run's recorder (--record), or none.
+  virtual Recorder* recorder() { return nullptr; }
 };
 
 // The words of one command line after its name.
@@ -82,6 +86,10 @@ const Command* findCommand(std::string_view name);
 // Runs one script line (comments and blank lines allowed). False once the script
 // ends: `quit`, or the run ended. Throws ConsoleError.
 bool executeCommand(CommandHost& host, const std::string& line);
+
+// Runs a query and returns what it printed without the query's own words in
+// front, several lines joined by " | " (what `expect QUERY = ANSWER` compares).
+std::string queryAnswer(CommandHost& host, const std::string& query);
 
 // The command list as --help prints it.
 std::string commandHelp();

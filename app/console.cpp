@@ -3,10 +3,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/recorder.h"
 #include "app/session.h"
 #include "app/transcript.h"
 #include "engine/core/engine.h"
 #include "engine/host/inbox.h"
+#include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
 
 namespace app {
@@ -29,6 +31,10 @@ void Console::start(const Options& options) {
   try {
     session_ = std::make_unique<Session>(options, emitFn, extraScenes_);
     watchSceneLoads(session_->engine(), emitFn);
+    if (options.record) {
+      recorder_ = std::make_unique<Recorder>(*options.record, session_->engine(), session_->prefs(), options, false);
+      if (!recorder_->ok()) throw StartError("cannot write the recording " + *options.record);
+    }
     session_->loadStartScene();
   } catch (const StartError& e) {
     throw ConsoleError(e.what());
@@ -38,6 +44,8 @@ void Console::start(const Options& options) {
 
 void Console::shutdown() {
   if (!watch_) return;
+  if (recorder_ && session_) recorder_->finish(*this);
+  recorder_.reset();
   if (session_) session_->close();
   session_.reset();
   watch_.reset();
@@ -59,6 +67,7 @@ bool Console::ended() {
 
 bool Console::frame(float dt) {
   eng::host::stepFrame(engine(), dt);
+  if (recorder_) recorder_->frame(dt, eng::Input::of(engine()).screenSize());
   return !ended();
 }
 

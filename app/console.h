@@ -12,6 +12,7 @@ namespace app {
 
 class Session;
 class TranscriptWatch;
+class Recorder;
 
 class Console : private CommandHost {
  public:
@@ -49,6 +50,8 @@ class Console : private CommandHost {
   std::function<void(eng::Engine&)> extraScenes_;
   std::vector<std::string> pending_;  // lines produced while a command runs
   std::unique_ptr<TranscriptWatch> watch_;
+  std::unique_ptr<Recorder> recorder_;  // --record
+  Recorder* recorder() override { return recorder_.get(); }
   bool ended_ = false;
 };
 

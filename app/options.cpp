@@ -60,6 +60,9 @@ std::string helpText() {
          "                      and exit (after 60 frames unless --frames says otherwise)\n"
          "  --record-audio FILE window: write the game's sound mix, as it is played, to\n"
          "                      FILE (16-bit mono WAV); counted runs mix it frame by frame\n"
+         "  --record FILE       write the run down as a console script (the saved keys, the\n"
+         "                      start scene, every input and frame, and expect lines at\n"
+         "                      the end) that --script FILE replays (docs/console.md)\n"
          "  --help              print this help and exit\n"
          "  --version           print the game's name and version and exit\n"
          "\n"
@@ -135,6 +138,7 @@ const std::vector<OptionRule>& optionRules() {
        }},
       {"--screenshot", "a file", [](Options& o, const std::string& v) { o.screenshot = v; return std::string(); }},
       {"--record-audio", "a file", [](Options& o, const std::string& v) { o.recordAudio = v; return std::string(); }},
+      {"--record", "a file", [](Options& o, const std::string& v) { o.record = v; return std::string(); }},
   };
   return rules;
 }

@@ -27,6 +27,7 @@ struct Options {
   std::optional<int> frames;                      // --frames N (window only)
   bool fullscreen = false;                        // --fullscreen (window only)
   std::optional<std::string> recordAudio;         // --record-audio FILE.wav (window only)
+  std::optional<std::string> record;              // --record FILE: the run as a console script
 };
 
 // Returns the options, or nothing with `error` set.

@@ -137,4 +137,41 @@ TEST(ArenaConsoleScript, KeysAndPadDriveAndAnExpectThatDiffersEndsTheRun) {
   EXPECT_FALSE(r.has("scene 1")) << "nothing runs after the failed expect";
 }
 
+// A run recorded with --record replays to the same end: its own expect lines
+// hold; with one of its inputs changed, the replay ends with status 3.
+TEST(ArenaConsoleScript, ARecordedRunReplaysAndAnEditedOneFails) {
+  testing_support::TempDir dir;
+  const std::string file = (dir.path() / "run.txt").string();
+  app::Options rec;
+  rec.dataDir = dir.path() / "a";
+  rec.scene = 1;
+  rec.record = file;
+  auto r = testing_support::runConsoleScript("wait 10.1\nclick objPanal/Close\nkey down up\nkey down left\nframes 90\n"
+                                             "key up left\nkey down space\nframes 30\nkey up space\nframes 10\n",
+                                             rec);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(file);
+  std::stringstream recorded;
+  recorded << in.rdbuf();
+  const std::string text = recorded.str();
+  EXPECT_NE(text.find("key down left\n"), std::string::npos) << text.substr(0, 2000);
+  EXPECT_NE(text.find("expect where PlayerTruck = "), std::string::npos);
+  EXPECT_NE(text.find("expect field GamePlayController EnemyKilled = "), std::string::npos);
+
+  app::Options play;
+  play.dataDir = dir.path() / "b";
+  play.scene = 1;
+  std::ofstream(dir.path() / "replay.txt") << text;
+  auto replay = testing_support::runConsoleScript(text, play);
+  EXPECT_EQ(replay.status, 0) << replay.err;
+
+  std::string edited = text;
+  edited.replace(edited.find("key down left\n"), 14, "key down right\n");
+  app::Options again = play;
+  again.dataDir = dir.path() / "c";
+  auto bad = testing_support::runConsoleScript(edited, again);
+  EXPECT_EQ(bad.status, 3) << bad.err;
+  EXPECT_NE(bad.err.find("expect failed where PlayerTruck: expected "), std::string::npos) << bad.err;
+}
+
 }  // namespace
