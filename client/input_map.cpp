@@ -35,7 +35,7 @@ float stick(int16_t raw) {
 InputMapper::InputMapper(eng::Engine& e) : e_(e) {}
 
 InputMapper::~InputMapper() {
-  if (pad_) SDL_GameControllerClose(pad_);
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   if (sensor_) SDL_SensorClose(sensor_);
   if (sensorSubsystem_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
 }
@@ -104,15 +104,23 @@ void InputMapper::handle(const SDL_Event& ev, eng::Vec2 scale, eng::Vec2 screen,
       key(ev.key, ev.type == SDL_KEYDOWN);
       break;
     case SDL_CONTROLLERDEVICEADDED:
-      if (!pad_) pad_ = SDL_GameControllerOpen(ev.cdevice.which);
+      // `which` is a device index here; pads plugged in before the window opened arrive this way too.
+      if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) {
+        const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        if (!pads_.emplace(id, pad).second) SDL_GameControllerClose(pad);  // already open: drop the extra reference
+        else if (const char* name = SDL_GameControllerName(pad)) eng::log::info(std::string("gamepad connected: ") + name);
+      }
       break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == ev.cdevice.which) {
-        SDL_GameControllerClose(pad_);
-        pad_ = nullptr;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      // `which` is the instance id. A pad pulled out lets go of what it held, so nothing stays pressed.
+      auto it = pads_.find(ev.cdevice.which);
+      if (it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
         in.padLost();
       }
       break;
+    }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(ev.cbutton.button));

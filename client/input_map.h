@@ -71,7 +71,8 @@ class InputMapper {
   eng::Engine& e_;
   std::set<std::string> keyNames_;  // names reported to eng::Input as held
   bool pauseToggle_ = false, screenshot_ = false;
-  SDL_GameController* pad_ = nullptr;
+  // Every connected pad, by joystick instance id: any of them drives the one pad source.
+  std::map<int32_t, SDL_GameController*> pads_;
   std::map<int64_t, int> fingers_;  // SDL finger id -> pointer id (1 and up; the mouse is 0)
   std::set<int> overlayFingers_;    // pointers whose press the host's overlay took
   bool sensorTried_ = false, sensorSubsystem_ = false;

@@ -114,6 +114,65 @@ TEST_F(WindowInput, KeysDriveThePlayersTruckBoostAndGoBack) {
   EXPECT_FALSE(in.backPressed()) << "one tap, one frame";
 }
 
+// Every connected pad drives the game, plugged in before or during the run, and
+// a pad pulled out while a button is held lets go of it.
+TEST_F(WindowInput, EveryConnectedPadDrivesAndAPadPulledOutLetsGo) {
+  eng::Input& in = eng::Input::of(f.e());
+  // Windows of tests running beside this one may hold the display's focus; SDL
+  // would then hold back the pads' events, as it should for a player.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  struct Restore {
+    ~Restore() { SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0"); }
+  } restore;
+  const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(first, 0) << SDL_GetError();
+  const SDL_JoystickID firstId = SDL_JoystickGetDeviceInstanceID(first);
+  frame();
+  const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(second, 0) << SDL_GetError();
+  const SDL_JoystickID secondId = SDL_JoystickGetDeviceInstanceID(second);
+  frame();
+  struct Detach {
+    SDL_JoystickID ids[2];
+    ~Detach() {
+      for (SDL_JoystickID id : ids)
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+          if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    }
+  } detach{{firstId, secondId}};
+  // The game opened both pads; the joysticks it opened are the ones that report.
+  SDL_Joystick* a = SDL_JoystickFromInstanceID(firstId);
+  SDL_Joystick* b = SDL_JoystickFromInstanceID(secondId);
+  ASSERT_NE(a, nullptr) << "the pad plugged in first is open";
+  ASSERT_NE(b, nullptr) << "the pad plugged in second is open";
+
+  struct Case {
+    SDL_Joystick* pad;
+    const char* which;
+  };
+  for (const Case& c : {Case{a, "first"}, Case{b, "second"}}) {
+    SDL_JoystickSetVirtualButton(c.pad, SDL_CONTROLLER_BUTTON_A, 1);
+    frame();
+    EXPECT_TRUE(in.padHeld("a")) << "A held on the " << c.which << " pad";
+    SDL_JoystickSetVirtualButton(c.pad, SDL_CONTROLLER_BUTTON_A, 0);
+    frame();
+    EXPECT_FALSE(in.padHeld("a")) << "A let go on the " << c.which << " pad";
+  }
+
+  SDL_JoystickSetVirtualButton(b, SDL_CONTROLLER_BUTTON_A, 1);
+  frame();
+  ASSERT_TRUE(in.padHeld("a"));
+  for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    if (SDL_JoystickGetDeviceInstanceID(i) == secondId) SDL_JoystickDetachVirtual(i);
+  frame();
+  EXPECT_FALSE(in.padHeld("a")) << "the pulled-out pad's button is not held for ever";
+  SDL_JoystickSetVirtualButton(a, SDL_CONTROLLER_BUTTON_X, 1);
+  frame();
+  EXPECT_TRUE(in.padHeld("x")) << "the pad left in still drives";
+}
+
 // A full-screen advert takes the pointer: its close control sends the host's
 // report, and the game's button beneath never hears the tap.
 TEST_F(WindowInput, TheAdvertCloseControlReportsToTheHostAndShieldsTheGame) {
