@@ -134,14 +134,17 @@ TEST_F(WindowInput, EveryConnectedPadDrivesAndAPadPulledOutLetsGo) {
   ASSERT_GE(second, 0) << SDL_GetError();
   const SDL_JoystickID secondId = SDL_JoystickGetDeviceInstanceID(second);
   frame();
+  auto pullOut = [](SDL_JoystickID id) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+  };
   struct Detach {
+    decltype(pullOut) pull;
     SDL_JoystickID ids[2];
     ~Detach() {
-      for (SDL_JoystickID id : ids)
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-          if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+      for (SDL_JoystickID id : ids) pull(id);
     }
-  } detach{{firstId, secondId}};
+  } detach{pullOut, {firstId, secondId}};
   // The game opened both pads; the joysticks it opened are the ones that report.
   SDL_Joystick* a = SDL_JoystickFromInstanceID(firstId);
   SDL_Joystick* b = SDL_JoystickFromInstanceID(secondId);
@@ -164,8 +167,7 @@ TEST_F(WindowInput, EveryConnectedPadDrivesAndAPadPulledOutLetsGo) {
   SDL_JoystickSetVirtualButton(b, SDL_CONTROLLER_BUTTON_A, 1);
   frame();
   ASSERT_TRUE(in.padHeld("a"));
-  for (int i = 0; i < SDL_NumJoysticks(); ++i)
-    if (SDL_JoystickGetDeviceInstanceID(i) == secondId) SDL_JoystickDetachVirtual(i);
+  pullOut(secondId);
   frame();
   EXPECT_FALSE(in.padHeld("a")) << "the pulled-out pad's button is not held for ever";
   SDL_JoystickSetVirtualButton(a, SDL_CONTROLLER_BUTTON_X, 1);
