@@ -11,6 +11,7 @@
 #include "gameplay/GamePlayController.h"
 #include "gameplay/HitFeedback.h"
 #include "gameplay/HitIndicators.h"
+#include "gameplay/WreckCrush.h"
 #include "gameplay/WreckPlacement.h"
 #include "gameplay/destroyaftersec.h"
 
@@ -132,7 +133,7 @@ GameObject* buildWreck(eng::Engine& e, const std::string& name, const TruckBuild
   const float rest = kWheelDrop + r * 0.95f;  // origin above the floor
   GameObject* shell = e.createObject("Shell", wreck);
   shell->setLocalPosition({0.f, kBodyCentre, 0.f});
-  shell->addComponent<eng::BoxCollider>(s);
+  auto* shellBox = shell->addComponent<eng::BoxCollider>(s);
   const float under = rest + kBodyCentre - s.y * 0.5f - 0.5f;  // from the body down to 0.5 m off the floor
   GameObject* chassis = e.createObject("Chassis", wreck);
   chassis->setLocalPosition({0.f, kBodyCentre - s.y * 0.5f - under * 0.5f, 0.f});
@@ -149,6 +150,16 @@ GameObject* buildWreck(eng::Engine& e, const std::string& name, const TruckBuild
   auto* place = wreck->addComponent<gameplay::WreckPlacement>();
   place->footprint = {s.x, s.z};
   place->restHeight = rest;
+  // A truck that cannot get past it crushes it flat and drives on over it.
+  auto* crush = wreck->addComponent<gameplay::WreckCrush>();
+  crush->footprint = {s.x, s.z};
+  crush->restHeight = rest;
+  crush->shell = shellBox;
+  auto* crunch = wreck->addComponent<eng::AudioSource>();
+  crunch->spatial = true;
+  crunch->minDistance = 12.f;
+  crunch->maxDistance = 140.f;
+  crush->crunch = crunch;
 
   GameObject* fire = e.createObject("Smoke", wreck);
   fire->setLocalPosition({0.f, kBodyCentre + s.y * 0.5f, 0.f});

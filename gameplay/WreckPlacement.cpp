@@ -9,37 +9,11 @@
 #include "engine/physics/physics.h"
 #include "engine/vehicle/truck_controller.h"
 #include "gameplay/EnemyCollision.h"
+#include "gameplay/wreck_footprint.h"
 
 namespace gameplay {
 
-namespace {
-
-struct Footprint {
-  eng::Vec2 centre, axisX, axisZ, half;
-};
-
-eng::Vec2 flat(const eng::Vec3& v) { return {v.x, v.z}; }
-
-Footprint footprintOf(const eng::GameObject& o, eng::Vec2 size, float grow) {
-  eng::Vec2 ax = flat(o.right()), az = flat(o.forward());
-  if (glm::length(ax) < 1e-4f) ax = {1.f, 0.f};
-  if (glm::length(az) < 1e-4f) az = {0.f, 1.f};
-  return {flat(o.position()), glm::normalize(ax), glm::normalize(az), size * 0.5f + eng::Vec2(grow)};
-}
-
-// Two rectangles on the ground overlap unless one of their four edge directions separates them.
-bool overlap(const Footprint& a, const Footprint& b) {
-  const eng::Vec2 d = b.centre - a.centre;
-  for (const eng::Vec2& axis : {a.axisX, a.axisZ, b.axisX, b.axisZ}) {
-    auto reach = [&](const Footprint& f) {
-      return f.half.x * std::abs(glm::dot(f.axisX, axis)) + f.half.y * std::abs(glm::dot(f.axisZ, axis));
-    };
-    if (std::abs(glm::dot(d, axis)) > reach(a) + reach(b)) return false;
-  }
-  return true;
-}
-
-}  // namespace
+using namespace wreck_ground;
 
 void WreckPlacement::awake() {
   eng::GameObject& me = object();
@@ -48,9 +22,8 @@ void WreckPlacement::awake() {
   for (auto* t : engine().findObjectsOfType<eng::TruckController>()) {
     // The truck this wreck replaces is still there until the end of its frame.
     if (auto* ec = t->gameObject()->getComponent<EnemyCollision>(); ec && ec->dead) continue;
-    eng::Vec2 size(t->halfTrack * 2.f + t->wheelRadius * 0.8f, std::max(t->frontAxle - t->rearAxle + 2.f * t->wheelRadius, 0.f));
     trucks.push_back(t->gameObject());
-    sizes.push_back(size);
+    sizes.push_back(truckSize(*t));
   }
   for (float step = 0.f; step <= maxShift; step += 0.25f) {
     Footprint mine = footprintOf(me, footprint, clearance);
