@@ -376,6 +376,8 @@ bool runKey(CommandHost& h, CommandArgs& a) {
   } else {
     throw ConsoleError(usage);
   }
+  // A key may tap a control (the menus' focus): routed at once, as the window routes it.
+  eng::ui::routeArrivedPointers(h.engine());
   return true;
 }
 
@@ -395,6 +397,7 @@ bool runPad(CommandHost& h, CommandArgs& a) {
   } else {
     throw ConsoleError("pad takes down|up BUTTON, or axis NAME VALUE");
   }
+  eng::ui::routeArrivedPointers(h.engine());
   return true;
 }
 

@@ -154,8 +154,6 @@ std::string windowOnly(const Options& o) {
   if (o.headless && o.recordAudio) return "--record-audio needs the window, not --headless";
   if (o.headless && (o.frames || o.screenshot))
     return std::string(o.screenshot ? "--screenshot" : "--frames") + " needs the window, not --headless";
-  // The window does not write a recording yet: refused rather than a run that silently records nothing.
-  if (!o.headless && o.record) return "--record needs --headless (the window does not record yet)";
   return {};
 }
 

@@ -72,6 +72,9 @@ void Recorder::write(const std::string& line) {
 
 void Recorder::event(const eng::InputEvent& ev) {
   using K = eng::InputEvent::Kind;
+  // A pointer lands on what the screen's shape puts under it: the shape first.
+  if (ev.kind == K::PointerDown || ev.kind == K::PointerMove || ev.kind == K::PointerUp)
+    screen(eng::Input::of(engine_).screenSize());
   auto at = [&](const char* how) {
     return std::string("pointer ") + how + " " + std::to_string(ev.id) + " " + number(ev.position.x) + " " +
            number(ev.position.y);
@@ -100,12 +103,15 @@ void Recorder::event(const eng::InputEvent& ev) {
   }
 }
 
-void Recorder::frame(float dt, eng::Vec2 screen) {
+void Recorder::screen(eng::Vec2 size) {
   // The screen's shape places the controls: a replay needs the window's.
-  if (screen != screen_) {
-    screen_ = screen;
-    write("screen " + number(screen.x) + " " + number(screen.y));
-  }
+  if (size == screen_) return;
+  screen_ = size;
+  write("screen " + number(size.x) + " " + number(size.y));
+}
+
+void Recorder::frame(float dt, eng::Vec2 size) {
+  screen(size);
   write("frame " + number(dt));
 }
 
@@ -115,8 +121,8 @@ void Recorder::finish(CommandHost& host) {
   if (finished_ || !ok_) return;
   eng::Input::of(engine_).removeEventListener(listener_);
   listener_ = 0;
-  std::vector<std::string> queries;
-  // The player's truck, while a mission is on.
+  // The scene it ended in, then the player's truck while a mission is on.
+  std::vector<std::string> queries{"scene"};
   if (auto* gc = engine_.findObjectOfType<gameplay::GamePlayController>()) {
     if (eng::GameObject* truck = gc->playerCarObj.get()) {
       const std::string path = pathOf(truck);

@@ -46,6 +46,7 @@ class Recorder {
 
  private:
   void event(const eng::InputEvent& ev);
+  void screen(eng::Vec2 size);
   void write(const std::string& line);
 
   eng::Engine& engine_;

@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "app/log_file.h"
+#include "app/recorder.h"
 #include "app/session.h"
 #include "app/transcript.h"
 #include "client/audio.h"
@@ -33,7 +34,8 @@ namespace {
 // The commands' view of the window: frames are drawn and shown, screenshots read the drawable.
 class WindowCommands : public CommandHost {
  public:
-  WindowCommands(Session& s, client::Client& c, std::ostream& out) : session_(s), client_(c), out_(out) {}
+  WindowCommands(Session& s, client::Client& c, std::ostream& out, Recorder* recorder)
+      : session_(s), client_(c), out_(out), recorder_(recorder) {}
 
   eng::Engine& engine() override { return session_.engine(); }
   eng::PrefStore& prefs() override { return session_.prefs(); }
@@ -46,11 +48,12 @@ class WindowCommands : public CommandHost {
   bool frame(float dt) override {
     if (!client_.pollEvents()) closed_ = true;
     if (ended()) return false;
-    client_.step(dt);
+    if (client_.step(dt) && recorder_) recorder_->frame(dt, client_.screenSize());
     ++frames_;
     client_.present();
     return !ended();
   }
+  Recorder* recorder() override { return recorder_; }
   void screenshot(const std::string& file) override {
     client_.render();
     if (!client_.saveScreenshot(file)) throw ConsoleError("cannot write " + file);
@@ -82,6 +85,7 @@ class WindowCommands : public CommandHost {
   Session& session_;
   client::Client& client_;
   std::ostream& out_;
+  Recorder* recorder_;
   bool closed_ = false;
   bool quitSeen_ = false;
   int frames_ = 0;
@@ -117,6 +121,7 @@ class WindowRun {
   std::unique_ptr<client::SdlAudio> audio_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<client::Client> client_;
+  std::unique_ptr<Recorder> recorder_;  // --record
   std::unique_ptr<WindowCommands> host_;
   std::optional<ScriptReader> reader_;
   bool scriptDone_ = true;
@@ -238,9 +243,19 @@ void WindowRun::open() {
     status_ = 1;
   }
   if (!client_ || status_ != 0) return;
+  if (options_.record) {
+    // After the window (the screen's size), before the start scene: as the console records.
+    recorder_ = std::make_unique<Recorder>(*options_.record, engine, session_->prefs(), options_, true);
+    if (!recorder_->ok()) {
+      std::cerr << "monster-arena: cannot write the recording " << *options_.record << "\n";
+      recorder_.reset();
+      status_ = 1;
+      return;
+    }
+  }
   session_->loadStartScene();
   std::cout.flush();
-  host_ = std::make_unique<WindowCommands>(*session_, *client_, std::cout);
+  host_ = std::make_unique<WindowCommands>(*session_, *client_, std::cout, recorder_.get());
   if (scripted) {
     reader_.emplace(script_);
     scriptDone_ = false;
@@ -318,7 +333,9 @@ bool WindowRun::frame() {
   }
   const double measured = clock_.lap();
   const bool fixed = counted_ || options_.script || host_->frames() == 0;
-  client_->step(fixed ? 1.f / 60.f : clampFrameTime(measured));
+  const float dt = fixed ? 1.f / 60.f : clampFrameTime(measured);
+  // A recording writes the frame as played, with its real time step; a paused one is no frame.
+  if (client_->step(dt) && recorder_) recorder_->frame(dt, client_->screenSize());
   host_->countFrame();
   if (counted_ && host_->frames() >= frameLimit_) {
     if (options_.screenshot && !client_->saveScreenshot(*options_.screenshot)) status_ = 1;
@@ -339,9 +356,13 @@ int WindowRun::finish() {
     client::setPageConsole(nullptr);
   }
   eng::PrefStore::setWriteObserver(nullptr);
+  // The recording ends with what the run came to, however it ended (quit, the
+  // window closed, SIGTERM or SIGINT, which SDL turns into a close).
+  if (recorder_ && host_) recorder_->finish(*host_);
   // Objects go first (their teardown may still write keys and stop sounds),
   // then the window, the host and the store, then the sound device.
   host_.reset();
+  recorder_.reset();
   if (client_ && !counted_ && !options_.script) {
     client::WindowSettings kept;
     const eng::Vec2 size = client_->window().windowedSize();

@@ -35,6 +35,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/input/input.h"
 #include "engine/ui/focus.h"
+#include "engine/ui/pointer.h"
 #include "client/haptics_pad.h"
 
 namespace client {
@@ -230,6 +231,7 @@ bool Client::pollEvents() {
     if (navigate(ev)) continue;
     input_->handle(ev, scale, screen, *overlay_, now);
   }
+  eng::ui::routeArrivedPointers(e_);
   if (input_->takePauseToggle()) paused_ = !paused_;
   if (input_->takeScreenshotRequest()) screenshotPending_ = true;
   return open;
@@ -292,18 +294,19 @@ void Client::toggleFullscreen() {
   eng::log::info(std::string("window: ") + (window_->fullscreen() ? "full screen" : "in a window"));
 }
 
-void Client::step(float dt) {
+bool Client::step(float dt) {
   eng::Input::of(e_).setScreenSize(window_->drawableSize());
   eng::Input::of(e_).setWindowSize(outsideUnits());
   // As on a phone, the game's sound stops with it under a full-screen advert, and while the focus is away.
   if (sound_) sound_->setPaused(focusPaused_ || eng::host::gameCovered());
   if (paused_ || focusPaused_) {
     render();
-    return;
+    return false;
   }
   input_->beforeFrame();
   // Under a full-screen advert the host moves on alone; the still game is drawn beneath it.
   if (!eng::host::stepFrame(e_, dt)) render();
+  return true;
 }
 
 void Client::present() { window_->swap(); }

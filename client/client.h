@@ -48,11 +48,14 @@ class Client {
   Client& operator=(const Client&) = delete;
 
   // Hands the window's events to the game; false once the window was closed.
+  // The pointer presses among them reach the UI at once, before the next
+  // frame, as the console's do, so a recorded run replays the same.
   bool pollEvents();
-  // One frame: held keys to the player's truck, then Engine::step(dt), whose
-  // draw step renders. While paused the engine does not step; the last scene
-  // is drawn again under a "Paused" label.
-  void step(float dt);
+  // One frame: the polled devices (the tilt), then the frame of dt seconds
+  // (Engine::step, whose draw step renders; under a full-screen advert only the
+  // host moves on). While paused nothing moves and the last scene is drawn
+  // again under a "Paused" label. True when the frame was played, not paused.
+  bool step(float dt);
   void present();
 
   // The frame drawn by the last step (read before present()).

@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libpng-dev
   fonts-lato fonts-bebas-neue
-  xvfb xauth glslang-tools
+  xvfb xauth xdotool glslang-tools
   zlib1g-dev dpkg-dev desktop-file-utils appstream lintian
   openjdk-17-jdk-headless
   clang-14 libclang-rt-14-dev

@@ -79,6 +79,11 @@ void PointerRouter::routePending() {
   in.pointerEventsRouted();
 }
 
+void routeArrivedPointers(Engine& e) {
+  if (!e.system<PointerRouter>() && Input::of(e).pointerEvents().empty()) return;
+  PointerRouter::of(e).routePending();
+}
+
 GameObject* PointerRouter::hitTest(Vec2 screen, Vec2 screenSize) const {
   Engine& en = engine_ ? *engine_ : Engine::current();
   // Top first: the canvas drawn last gets the pointer first.

@@ -78,6 +78,13 @@ class PointerRouter : public System {
   size_t fitObjects_ = 0;
 };
 
+// Routes the pointer events that arrived since the last routing, as soon as
+// they arrive (between frames), rather than in the next frame's update: the
+// window after polling its devices and the console after each input command,
+// so a run and its replay route at the same moment. The router is made on the
+// first pointer event, as the console's pointer commands make it.
+void routeArrivedPointers(Engine& e);
+
 // Wires a press area to a virtual axis: `down` while pressed, `up` once
 // released (the boost control: +1 held, -1 released).
 void bindAxis(PointerEvents* area, std::string axis, float down = 1.f, float up = -1.f);

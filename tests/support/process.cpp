@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace testing_support {
 
-int runProgram(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile) {
+int startProgram(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
@@ -25,10 +25,18 @@ int runProgram(const std::vector<std::string>& args, const std::string& outFile,
   pid_t pid = 0;
   int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
+  return rc == 0 ? static_cast<int>(pid) : -1;
+}
+
+int waitProgram(int pid) {
+  if (pid <= 0) return -1;
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int runProgram(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile) {
+  return waitProgram(startProgram(args, outFile, errFile));
 }
 
 std::string readFile(const std::filesystem::path& p) {
