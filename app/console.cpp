@@ -1,5 +1,9 @@
 #include "app/console.h"
 
+#include <signal.h>
+
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -12,6 +16,41 @@
 #include "engine/prefs/pref_store.h"
 
 namespace app {
+
+namespace {
+// The stop signal that arrived (SIGTERM, SIGINT), 0 while none has.
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void onStopSignal(int sig) { g_stopSignal = sig; }
+
+// While the binary's console runs, SIGTERM and SIGINT end the run the way its
+// end does: the loop stops between frames and commands, then the normal finish
+// (the recording's expect lines, the saved keys written). No SA_RESTART, so a
+// read of standard input waiting for a line gives up at once.
+class StopSignals {
+ public:
+  StopSignals() {
+    g_stopSignal = 0;
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGTERM, &sa, &term_);
+    ::sigaction(SIGINT, &sa, &interrupt_);
+  }
+  ~StopSignals() {
+    ::sigaction(SIGTERM, &term_, nullptr);
+    ::sigaction(SIGINT, &interrupt_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction term_, interrupt_;
+};
+
+// The exit status of a run a signal stopped, as a shell reports one it killed: 128 + the signal.
+int stoppedStatus() { return g_stopSignal ? 128 + g_stopSignal : 0; }
+}  // namespace
 
 Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
@@ -62,7 +101,7 @@ bool Console::ended() {
     ended_ = true;
     emit("app quit");
   }
-  return ended_;
+  return ended_ || g_stopSignal != 0;
 }
 
 bool Console::frame(float dt) {
@@ -79,7 +118,9 @@ int Console::run(std::istream& script, const std::string& scriptName) {
   ScriptReader reader(script);
   std::string line, error;
   while (true) {
+    if (g_stopSignal) return stopped();
     auto r = reader.next(line, error);
+    if (g_stopSignal) return stopped();
     if (r == ScriptReader::Result::End) return 0;
     if (r == ScriptReader::Result::Error) {
       flushPending();
@@ -102,11 +143,20 @@ int Console::run(std::istream& script, const std::string& scriptName) {
       return 2;
     }
     flushPending();
+    if (g_stopSignal) return stopped();
     if (!go) return 0;
   }
 }
 
+int Console::stopped() {
+  flushPending();
+  err_ << "console stopped by " << (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") << '\n';
+  err_.flush();
+  return stoppedStatus();
+}
+
 int runConsole(const Options& options) {
+  StopSignals signals;
   Console console(std::cout, std::cerr);
   try {
     console.start(options);

@@ -26,7 +26,8 @@ class Console : private CommandHost {
   // Registers more scenes after the game's own (test fixtures); call before start.
   void setExtraScenes(std::function<void(eng::Engine&)> registrar);
   // Runs the script to its end; returns the exit status (0, or 2 after a console
-  // error or a script that cannot be read).
+  // error or a script that cannot be read, 3 after an expect that failed, 128 +
+  // the signal when the binary's run was stopped by SIGTERM or SIGINT).
   int run(std::istream& script, const std::string& scriptName = "standard input");
   // One command. Returns false when the console ends (quit, or the game ended itself).
   // Throws ConsoleError.
@@ -43,6 +44,8 @@ class Console : private CommandHost {
   void screenshot(const std::string& file) override;
   bool ended() override;
   void flushPending();
+  // The run was stopped by a signal: says so, returns its exit status.
+  int stopped();
 
   std::ostream& out_;
   std::ostream& err_;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/console.h"
 #include "engine/core/engine.h"
@@ -330,6 +334,45 @@ TEST(ConsoleBinary, HelpScriptAndExitStatus) {
   std::ofstream(script) << "scene\nnonsense\nscene\n";
   EXPECT_EQ(spawn({MA_GAME_BINARY, "--headless", "--data-dir", data.string(), "--script", script.string()}, out, err), 2);
   EXPECT_NE(slurp(err).find("console error nonsense: "), std::string::npos);
+}
+
+// A recording run stopped by SIGTERM or SIGINT still ends its file with the
+// expect lines, which a replay then meets; the status says what stopped it.
+TEST(ConsoleBinary, AStopSignalEndsTheRecordingWithItsExpectLines) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    TempDir dir;
+    const auto script = dir.path() / "s.txt", file = dir.path() / "run.txt";
+    const auto err = (dir.path() / "err").string();
+    std::ofstream(script) << "key down up\nkey down left\nwait 3600\n";
+    const int pid = testing_support::startProgram({MA_GAME_BINARY, "--headless", "--data-dir", (dir.path() / "a").string(),
+                                                   "--scene", "1", "--record", file.string(), "--script", script.string()},
+                                                  "", err);
+    ASSERT_GT(pid, 0);
+    // Polls the recording until it holds some frames (a minute at most).
+    auto frames = [&] {
+      const std::string t = slurp(file);
+      size_t n = 0;
+      for (size_t at = t.find("\nframe "); at != std::string::npos; at = t.find("\nframe ", at + 1)) ++n;
+      return n;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (frames() < 30 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(pid, sig);
+    EXPECT_EQ(testing_support::waitProgram(pid), 128 + sig) << slurp(err);
+    EXPECT_NE(slurp(err).find(sig == SIGINT ? "console stopped by SIGINT" : "console stopped by SIGTERM"),
+              std::string::npos)
+        << slurp(err);
+    const std::string recorded = slurp(file);
+    ASSERT_NE(recorded.find("\nexpect where PlayerTruck = "), std::string::npos) << recorded.substr(0, 400);
+    EXPECT_EQ(recorded.find("wait"), std::string::npos) << "frames are written as frames";
+    ASSERT_EQ(spawn({MA_GAME_BINARY, "--headless", "--data-dir", (dir.path() / "b").string(), "--scene", "1",
+                     "--script", file.string()},
+                    "", err),
+              0)
+        << slurp(err);
+  }
 }
 
 TEST(ConsoleBinary, DamagedContentTableStopsTheStartNamingFileAndField) {
