@@ -92,6 +92,9 @@ void buildHealthAndClock(GameObject* hud, gameplay::GamePlayController* gc, cons
   health->setRange(0.f, t.playerHealthStart);
   health->setValue(t.playerHealthStart);
   gc->playerHealth = health;
+  // White on the sky alone does not read: the clock sits on a dark pill.
+  ui::makeImage(hud, "ClockBacking", {160.f, 52.f}, skin::kPanel, ui::rgba255(10, 12, 18, 190), {0.f, 320.f})
+      ->raycastTarget = false;
   gc->gameTimeText = ui::makeText(hud, "gameTimeText", "00.0", {200.f, 50.f}, 36, {0.f, 320.f});
 }
 
