@@ -19,6 +19,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/graphic.h"
@@ -534,6 +535,14 @@ bool runScene(CommandHost& h, CommandArgs& a) {
   return true;
 }
 
+// The control the keys' focus is on, while it can still be tapped.
+bool runFocus(CommandHost& h, CommandArgs& a) {
+  a.none();
+  const eng::ui::Selectable* s = eng::ui::FocusNavigator::of(h.engine()).focused();
+  answer(h, "focus", s ? pathOf(s->gameObject()) : "none");
+  return true;
+}
+
 // The element's box on the screen, in the window's own units (what xdotool and a
 // page's touch events aim with): left, top, width, height, whole pixels. A turned
 // element answers the box round its turned corners.
@@ -710,6 +719,7 @@ const Command kCommands[] = {
     {"timescale", "", "print the time scale", runTimescale},
     {"scene", "", "print the loaded scene's index", runScene},
     {"where", "PATH", "print the world position and heading", runWhere},
+    {"focus", "", "print the control the keys' or the pad's focus is on (its path), or none", runFocus},
     {"rect", "PATH", "print a UI element's box on the screen in window pixels: X Y W H from the top left", runRect},
     {"inspect", "TYPE|PATH", "print the published state fields", runInspect},
     {"field", "TYPE|PATH NAME", "print one published state field", runField},

@@ -228,65 +228,12 @@ bool Client::pollEvents() {
       toggleFullscreen();
       continue;  // not also an Enter for the game
     }
-    if (navigate(ev)) continue;
     input_->handle(ev, scale, screen, *overlay_, now);
   }
   eng::ui::routeArrivedPointers(e_);
   if (input_->takePauseToggle()) paused_ = !paused_;
   if (input_->takeScreenshotRequest()) screenshotPending_ = true;
   return open;
-}
-
-namespace {
-// Which focus move a key or a pad's button asks for, if any.
-std::optional<eng::ui::FocusNavigator::Move> focusMove(const SDL_Event& ev) {
-  using Move = eng::ui::FocusNavigator::Move;
-  if (ev.type == SDL_KEYDOWN) {
-    switch (ev.key.keysym.sym) {
-      case SDLK_TAB: return (ev.key.keysym.mod & KMOD_SHIFT) ? Move::Previous : Move::Next;
-      case SDLK_UP: return Move::Up;
-      case SDLK_DOWN: return Move::Down;
-      case SDLK_LEFT: return Move::Left;
-      case SDLK_RIGHT: return Move::Right;
-      default: return std::nullopt;
-    }
-  }
-  if (ev.type == SDL_CONTROLLERBUTTONDOWN) {
-    switch (ev.cbutton.button) {
-      case SDL_CONTROLLER_BUTTON_DPAD_UP: return Move::Up;
-      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Move::Down;
-      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Move::Left;
-      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Move::Right;
-      default: return std::nullopt;
-    }
-  }
-  return std::nullopt;
-}
-}  // namespace
-
-// Menus by keyboard and pad: Tab and the arrows (the pad's d-pad) move the
-// focus, Enter (the pad's A) taps it. Arrows steer the truck too, so they move
-// the focus only where a screen offers two controls or more (the arena's
-// pause button alone is not a menu). True when the event was the focus's alone.
-bool Client::navigate(const SDL_Event& ev) {
-  auto& focus = eng::ui::FocusNavigator::of(e_);
-  if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN) {
-    focus.setShown(false);
-    return false;
-  }
-  if (auto m = focusMove(ev)) {
-    const bool tab = ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_TAB;
-    if (!tab && focus.candidates().size() < 2) return false;
-    if (focus.shown() || !focus.focused())
-      focus.move(focus.focused() ? *m : eng::ui::FocusNavigator::Move::Next);
-    focus.setShown(focus.focused() != nullptr);
-    return tab;  // an arrow still reaches the game (its axes)
-  }
-  const bool enter = ev.type == SDL_KEYDOWN && !ev.key.repeat &&
-                     (ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER);
-  const bool padA = ev.type == SDL_CONTROLLERBUTTONDOWN && ev.cbutton.button == SDL_CONTROLLER_BUTTON_A;
-  if ((enter || padA) && focus.shown() && focus.focused()) return focus.press();
-  return false;
 }
 
 void Client::toggleFullscreen() {

@@ -13,7 +13,6 @@
 #include "engine/core/engine.h"
 #include "engine/render/quality.h"
 
-union SDL_Event;
 
 namespace client {
 
@@ -98,7 +97,6 @@ class Client {
   Renderer& renderer() { return *renderer_; }
 
  private:
-  bool navigate(const ::SDL_Event& ev);
   void drawFocus(eng::Vec2 size);
   eng::Vec2 outsideUnits() const;
   class DrawStep;

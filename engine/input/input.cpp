@@ -333,6 +333,13 @@ void Input::pointerUp(int id, Vec2 screen) {
   report(pointerEvent(InputEvent::Kind::PointerUp, id, screen));
 }
 
+void Input::tapUnheard(int id, Vec2 screen) {
+  auto listeners = std::exchange(listeners_, {});
+  pointerDown(id, screen);
+  pointerUp(id, screen);
+  listeners_ = std::move(listeners);
+}
+
 Vec2 Input::pointerPosition(int id) const {
   for (auto& p : pointers_)
     if (p.id == id) return p.position;

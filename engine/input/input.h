@@ -183,6 +183,10 @@ class Input : public System {
   void pointerDown(Vec2 screen) { pointerDown(0, screen); }
   void pointerMove(Vec2 screen) { pointerMove(0, screen); }
   void pointerUp(Vec2 screen) { pointerUp(0, screen); }
+  // A tap the engine makes itself in answer to an input event (Enter on the
+  // menus' focus): a press and a release at `screen` that the event listeners
+  // do not hear, as a replay of the event that made it makes it again.
+  void tapUnheard(int id, Vec2 screen);
   bool pointerHeld(int id = 0) const { return held(id) != nullptr; }
   Vec2 pointerPosition(int id = 0) const;
   // The ids of the pointers down now, in the order they went down.

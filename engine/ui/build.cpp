@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/ui/focus.h"
 #include "engine/ui/pointer.h"
 
 namespace eng::ui {
@@ -19,6 +20,7 @@ Canvas* makeCanvas(Engine& e, std::string name, Vec2 resolution) {
   auto* c = o->addComponent<Canvas>();
   c->setReferenceResolution(resolution);
   PointerRouter::of(e);
+  FocusNavigator::of(e);
   return c;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
@@ -14,7 +15,57 @@ namespace eng::ui {
 FocusNavigator& FocusNavigator::of(Engine& e) {
   FocusNavigator& n = e.ownedSystem<FocusNavigator>();
   n.engine_ = &e;
+  if (!n.listening_) {
+    n.listening_ = true;
+    // Both belong to the engine and go with it: the listener is never removed.
+    Input::of(e).addEventListener([&n](const InputEvent& ev) { n.heard(ev); });
+  }
   return n;
+}
+
+namespace {
+using Move = FocusNavigator::Move;
+
+// Which way a key or a pad's button moves the focus, if any.
+std::optional<Move> moveFor(const InputEvent& ev, const Input& in) {
+  if (ev.kind == InputEvent::Kind::KeyDown) {
+    if (ev.name == "tab") return in.keyHeld("left shift") || in.keyHeld("right shift") ? Move::Previous : Move::Next;
+    if (ev.name == "up") return Move::Up;
+    if (ev.name == "down") return Move::Down;
+    if (ev.name == "left") return Move::Left;
+    if (ev.name == "right") return Move::Right;
+  }
+  if (ev.kind == InputEvent::Kind::PadDown) {
+    if (ev.name == "dpup") return Move::Up;
+    if (ev.name == "dpdown") return Move::Down;
+    if (ev.name == "dpleft") return Move::Left;
+    if (ev.name == "dpright") return Move::Right;
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+void FocusNavigator::heard(const InputEvent& ev) {
+  Input& in = Input::of(*engine_);
+  if (ev.kind == InputEvent::Kind::PointerDown) {
+    shown_ = false;
+    return;
+  }
+  if (auto m = moveFor(ev, in)) {
+    const bool tab = ev.kind == InputEvent::Kind::KeyDown && ev.name == "tab";
+    if (!tab && candidates().size() < 2) return;
+    if (shown_ || !focused()) move(focused() ? *m : Move::Next);
+    shown_ = focused() != nullptr;
+    if (tab) in.consumeKeyPress(ev.name);  // the focus's alone
+    return;
+  }
+  const bool enter = ev.kind == InputEvent::Kind::KeyDown && (ev.name == "return" || ev.name == "keypad enter");
+  const bool padA = ev.kind == InputEvent::Kind::PadDown && ev.name == "a";
+  if (!(enter || padA) || !shown_ || !focused() || !press()) return;
+  if (enter)
+    in.consumeKeyPress(ev.name);
+  else
+    in.consumePadPress(ev.name);
 }
 
 Vec4 FocusNavigator::boxOf(const Selectable* s) const {
@@ -43,6 +94,8 @@ std::vector<Selectable*> FocusNavigator::candidates() const {
   const auto& router = PointerRouter::of(*engine_);
   for (Selectable* s : engine_->findObjectsOfType<Selectable>()) {
     if (!s->canInteract() || !s->gameObject()->getComponent<RectElement>() || !canvasOf(s->gameObject())) continue;
+    // A button that is also held (a press area on it: NITRO, GAS) drives; it is no menu entry.
+    if (s->gameObject()->getComponent<PointerEvents>()) continue;
     // Only what a finger could tap: nothing drawn over its centre takes the tap instead.
     GameObject* hit = router.hitTest(centreOf(s), screen);
     if (!hit || PointerRouter::targetFor(hit).tap != s) continue;
@@ -110,8 +163,7 @@ bool FocusNavigator::press() {
   auto held = in.heldPointers();
   int id = 100;  // clear of the mouse (0) and of fingers, which count up from 1
   while (std::find(held.begin(), held.end(), id) != held.end()) ++id;
-  in.pointerDown(id, at);
-  in.pointerUp(id, at);
+  in.tapUnheard(id, at);
   return true;
 }
 

@@ -270,8 +270,10 @@ TEST_F(MenuByKeys, FromTheMainMenuIntoAMissionByKeysAlone) {
   EXPECT_EQ(focusedName(), "ShopBtn");
   key(SDLK_UP);
   EXPECT_EQ(focusedName(), "PlayBtn");
-  // Shift+Tab goes back in reading order.
+  // Shift+Tab goes back in reading order: Shift held, as a keyboard reports it.
+  pushKey(SDL_KEYDOWN, SDLK_LSHIFT);
   key(SDLK_TAB, KMOD_LSHIFT);
+  pushKey(SDL_KEYUP, SDLK_LSHIFT);
   EXPECT_NE(focusedName(), "PlayBtn");
   ASSERT_TRUE(tabTo("PlayBtn"));
   key(SDLK_RETURN);
