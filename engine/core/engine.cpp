@@ -477,12 +477,19 @@ void Engine::dispatchContact(GameObject* receiver, const Contact& c, bool begin)
   if (!receiver || receiver->destroyed_ || !receiver->activeInHierarchy_) return;
   const unsigned mask = begin ? kHookContactBegin : kHookContactEnd;
   for (size_t i = 0; i < receiver->components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(receiver->components_[i].get());
-    if (!b || !(b->hooks_ & mask) || !b->running_) continue;
-    if (begin)
-      guarded(where(b, "onContactBegin"), [&] { b->onContactBegin(c); });
-    else
-      guarded(where(b, "onContactEnd"), [&] { b->onContactEnd(c); });
+    Component* comp = receiver->components_[i].get();
+    if (!comp->isBehaviour_) continue;
+    auto* b = static_cast<Behaviour*>(comp);
+    if (!(b->hooks_ & mask) || !b->running_) continue;
+    // The place is named only when a callback fails (as for the other hooks).
+    try {
+      if (begin)
+        b->onContactBegin(c);
+      else
+        b->onContactEnd(c);
+    } catch (...) {
+      logCurrentError(where(b, begin ? "onContactBegin" : "onContactEnd"));
+    }
   }
 }
 
@@ -627,6 +634,19 @@ void Engine::runStarts() {
   }
 }
 
+template <class Fn>
+void Engine::forEachSystem(const char* what, Fn&& fn) {
+  // Over a copy, as a system may add or remove systems; the copy's room is kept.
+  systemsCopy_.assign(systems_.begin(), systems_.end());
+  for (System* s : systemsCopy_) {
+    try {
+      fn(s);
+    } catch (...) {
+      logCurrentError(what);
+    }
+  }
+}
+
 void Engine::step(float dt) {
   makeCurrent();
   inFrame_ = true;
@@ -651,7 +671,7 @@ void Engine::step(float dt) {
     float frameDelta = time_.deltaTime;
     time_.deltaTime = static_cast<float>(fdt);
     dispatch<&Behaviour::fixedUpdate>(lists_[1], "fixedUpdate");
-    for (auto* s : std::vector<System*>(systems_)) guarded("a fixed step", [&] { s->fixedStep(static_cast<float>(fdt)); });
+    forEachSystem("a fixed step", [&](System* s) { s->fixedStep(static_cast<float>(fdt)); });
     time_.deltaTime = frameDelta;
     time_.inFixedStep = false;
   }
@@ -659,13 +679,13 @@ void Engine::step(float dt) {
 
   // Updates.
   dispatch<&Behaviour::update>(lists_[0], "update");
-  for (auto* s : std::vector<System*>(systems_)) guarded("a system update", [&] { s->update(time_.deltaTime); });
+  forEachSystem("a system update", [&](System* s) { s->update(time_.deltaTime); });
 
   runDue();
 
   dispatch<&Behaviour::lateUpdate>(lists_[2], "lateUpdate");
-  for (auto* s : std::vector<System*>(systems_)) guarded("a system late update", [&] { s->lateUpdate(time_.deltaTime); });
-  for (auto* s : std::vector<System*>(systems_)) guarded("drawing", [&] { s->draw(); });
+  forEachSystem("a system late update", [&](System* s) { s->lateUpdate(time_.deltaTime); });
+  forEachSystem("drawing", [&](System* s) { s->draw(); });
 
   // Delayed destruction that fell due.
   if (!delayedDestroy_.empty()) {
@@ -684,9 +704,12 @@ void Engine::step(float dt) {
   inFrame_ = false;
 
   if (pendingScene_) performSceneLoad(*pendingScene_);
-  auto eof = endOfFrameListeners_;
-  for (auto& [h, fn] : eof) fn();
+  // A copy: listeners may add or remove listeners. Kept between frames so the
+  // copy reuses its room.
+  eofCopy_.assign(endOfFrameListeners_.begin(), endOfFrameListeners_.end());
+  for (auto& [h, fn] : eofCopy_) fn();
 }
+
 
 void Engine::runFrames(int n, float dt) {
   for (int i = 0; i < n && !quitRequested_; ++i) step(dt);
@@ -713,7 +736,10 @@ void Engine::removeDestroyed() {
       if (auto* b = dynamic_cast<Behaviour*>(c)) retire(b);
       guarded("removing " + c->typeName(), [&] { c->onRemoved(); });
       it = std::find_if(o->components_.begin(), o->components_.end(), [&](auto& p) { return p.get() == c; });
-      if (it != o->components_.end()) o->components_.erase(it);
+      if (it != o->components_.end()) {
+        o->components_.erase(it);
+        o->found_.clear();
+      }
     }
   }
   while (!destroyQueue_.empty()) {

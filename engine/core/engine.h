@@ -228,6 +228,8 @@ class Engine {
   void performSceneLoad(int index);
   void compact();
   void markDestroyed(GameObject* obj);
+  template <class Fn>
+  void forEachSystem(const char* what, Fn&& fn);
 
   struct Timed {
     double due;
@@ -269,9 +271,11 @@ class Engine {
   bool loadingScene_ = false;
   std::map<int, std::function<void(int)>> sceneLoadedListeners_;
   std::map<int, std::function<void()>> endOfFrameListeners_;
+  std::vector<std::pair<int, std::function<void()>>> eofCopy_;
   int nextListener_ = 1;
 
   std::vector<System*> systems_;
+  std::vector<System*> systemsCopy_;
   mutable std::vector<std::pair<const std::type_info*, void*>> systemCache_;
   std::vector<std::unique_ptr<System>> owned_;
   TimeState time_;

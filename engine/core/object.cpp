@@ -179,7 +179,30 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   }
 }
 
-void GameObject::markTransformDirty() { ++transformVersion_; }
+void GameObject::markTransformDirty() {
+  ++transformVersion_;
+  // A top-level object keeps no world pose: its children are marked, however it stands.
+  if (parent_) {
+    if (worldDirty_) return;  // and so is everything below it
+    worldDirty_ = true;
+  }
+  markChildrenDirty();
+}
+
+void GameObject::markChildrenDirty() {
+  for (GameObject* ch : children_)
+    if (!ch->worldDirty_) {
+      ch->worldDirty_ = true;
+      ch->markChildrenDirty();
+    }
+}
+
+void GameObject::refreshWorld() const {
+  worldRotation_ = parent_->rotation() * localRotation_;
+  worldScale_ = parent_->lossyScale() * localScale_;
+  worldPosition_ = parent_->transformPoint(localPosition_);
+  worldDirty_ = false;
+}
 
 uint64_t GameObject::transformVersion() const {
   uint64_t v = 0;
@@ -202,17 +225,20 @@ void GameObject::setLocalScale(const Vec3& s) {
 
 Vec3 GameObject::position() const {
   if (!parent_) return localPosition_;
-  return parent_->transformPoint(localPosition_);
+  if (worldDirty_) refreshWorld();
+  return worldPosition_;
 }
 
 Quat GameObject::rotation() const {
   if (!parent_) return localRotation_;
-  return parent_->rotation() * localRotation_;
+  if (worldDirty_) refreshWorld();
+  return worldRotation_;
 }
 
 Vec3 GameObject::lossyScale() const {
   if (!parent_) return localScale_;
-  return parent_->lossyScale() * localScale_;
+  if (worldDirty_) refreshWorld();
+  return worldScale_;
 }
 
 Vec3 GameObject::transformPoint(const Vec3& local) const { return position() + rotation() * (lossyScale() * local); }
@@ -241,8 +267,12 @@ void GameObject::setPositionAndRotation(const Vec3& world, const Quat& rot) {
 void GameObject::attach(std::unique_ptr<Component> c, unsigned hooks) {
   c->owner_ = this;
   Component* raw = c.get();
-  if (auto* b = dynamic_cast<Behaviour*>(raw)) b->hooks_ = hooks;
+  if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    b->hooks_ = hooks;
+    raw->isBehaviour_ = true;
+  }
   components_.push_back(std::move(c));
+  found_.clear();
   // On a live object a new component comes to life at once.
   if (initialized_ && !destroyed_ && activeInHierarchy_) internal::EngineCore::activate(*engine_, raw);
 }

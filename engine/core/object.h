@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -57,6 +58,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   GameObject* owner_ = nullptr;
+  bool isBehaviour_ = false;  // set when attached: contact delivery asks it per component
   mutable std::string typeName_;
 };
 
@@ -204,9 +206,17 @@ class GameObject : public Object {
   }
   template <class T>
   T* getComponent() const {
+    // Behaviours ask for their neighbours every frame: the answer per type is
+    // kept until a component is added or removed (a cast per component per ask
+    // cost more than the asking behaviour's own work).
+    const void* key = &typeid(T);
+    for (const auto& f : found_)
+      if (f.type == key) return static_cast<T*>(f.component);
+    T* out = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if ((out = dynamic_cast<T*>(c.get()))) break;
+    found_.push_back(Found{key, out});
+    return out;
   }
   template <class T>
   std::vector<T*> getComponents() const {
@@ -254,6 +264,9 @@ class GameObject : public Object {
   GameObject(Engine* engine, std::string name);
   void attach(std::unique_ptr<Component> c, unsigned hooks);
   void markTransformDirty();
+  void markChildrenDirty();
+  // Brings the kept world pose up to date from the parent's (objects under a parent only).
+  void refreshWorld() const;
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
@@ -273,10 +286,25 @@ class GameObject : public Object {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // getComponent's answers (the cast pointer, or null), cleared when components_ changes.
+  struct Found {
+    const void* type;
+    void* component;
+  };
+  mutable std::vector<Found> found_;
   Vec3 localPosition_{0.f};
   Quat localRotation_{1.f, 0.f, 0.f, 0.f};
   Vec3 localScale_{1.f};
   uint64_t transformVersion_ = 0;
+  // The world pose of an object under a parent, kept until it or an ancestor
+  // moves. Worked out by the same arithmetic, in the same order, as walking
+  // the parents each time, so the numbers are those of the walk. A dirty
+  // object's descendants are all dirty too (one is only made clean through
+  // its ancestors), so marking stops at the first one already dirty.
+  mutable Vec3 worldPosition_{0.f};
+  mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable Vec3 worldScale_{1.f};
+  mutable bool worldDirty_ = true;
   int sceneIndex_ = -1;
 };
 
