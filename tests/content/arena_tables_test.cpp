@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -68,12 +69,13 @@ TEST(ArenaTablesTest, ShippedTablesLoadAndMatchTheLineups) {
   const float rival0 = c.trucks.opponents[0].Health * float(c.trucks.opponents[0].CarLvl);
   EXPECT_GT(rival0, 100.f);
   EXPECT_LE(rival0, 150.f);
-  // A truck further up the garage is never weaker in any stat that fights.
+  // A truck further up the garage is never weaker where it fights, except
+  // that it may trade punch (collision rate) for armour (more health).
   for (size_t i = 1; i < c.trucks.player.size(); ++i) {
     auto& a = c.trucks.player[i - 1];
     auto& b = c.trucks.player[i];
     EXPECT_GE(b.Health * b.CarLvl, a.Health * a.CarLvl) << "truck " << i;
-    EXPECT_GE(b.collisionRate, a.collisionRate) << "truck " << i;
+    if (b.collisionRate < a.collisionRate) EXPECT_GT(b.Health * b.CarLvl, a.Health * a.CarLvl) << "truck " << i;
     EXPECT_GE(b.build.topSpeed, a.build.topSpeed) << "truck " << i;
     EXPECT_GE(b.build.engineForce, a.build.engineForce) << "truck " << i;
   }
@@ -82,6 +84,12 @@ TEST(ArenaTablesTest, ShippedTablesLoadAndMatchTheLineups) {
     auto& a = c.trucks.opponents[i - 1];
     auto& b = c.trucks.opponents[i];
     EXPECT_GE(b.Health * b.CarLvl, a.Health * a.CarLvl) << "opponent " << i;
+  }
+  // A parked truck loses mission 0: rammed head-on (50 a ram) until its health
+  // is gone, it must not wreck the rival with what each ram gives back (10 x rate).
+  for (auto& p : c.trucks.player) {
+    const float rams = std::ceil(p.Health * float(p.CarLvl) / 50.f);
+    EXPECT_LE(rams * 10.f * p.collisionRate, rival0) << p.name;
   }
   // The trucks must be able to ram harder than the damage threshold.
   for (auto& p : c.trucks.player) EXPECT_GT(p.build.topSpeed, 6.f * 2) << p.name;
