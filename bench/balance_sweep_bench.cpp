@@ -1,7 +1,8 @@
 // The full balance run (tools/balance): the sweep (every mission with a table,
-// every truck, five seeded bot runs each, sixteen on the truck a player has by
-// then, the passive player in every truck) and the player model (sixteen paths
-// of each kind of player from a fresh install), on worker processes over every
+// every truck, five seeded bot runs each, 48 on the truck a player has by
+// then, the passive player in every truck) and the player model (32 paths of
+// each kind of player from a fresh install), as docs/balance.md's command plays
+// them, on worker processes over every
 // core (MA_BALANCE_JOBS sets how many). The goal: the two within 90 s here.
 // Reported:
 //   balance_sweep_wall_seconds VALUE   the sweep, wall clock
@@ -47,7 +48,7 @@ void BM_BalanceSweepFull(benchmark::State& state) {
   o.trucks = {0, 1, 2, 3, 4, 5, 6, 7};
   o.passiveTrucks = o.trucks;
   o.seeds = 5;
-  o.progressionSeeds = 16;
+  o.progressionSeeds = 48;
   o.jobs = jobs();
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -56,7 +57,7 @@ void BM_BalanceSweepFull(benchmark::State& state) {
     balance::PlayerOptions po;
     po.lastMission = o.missions.back();
     po.jobs = o.jobs;
-    auto paths = balance::playPaths(balance::playerKinds(16, 0), po, balance::knownRates(r, garage), content, garage);
+    auto paths = balance::playPaths(balance::playerKinds(32, 0), po, balance::knownRates(r, garage), content, garage);
     g_players.wall = std::chrono::duration<double>(Clock::now() - t1).count();
     g_players.runs = 0;
     for (auto& p : paths) g_players.runs += p.plays.size();

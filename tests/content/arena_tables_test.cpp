@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "content/arena_scene.h"
 #include "content/arena_tables.h"
@@ -56,6 +58,21 @@ TEST(ArenaTablesTest, ShippedTablesLoadAndMatchTheLineups) {
     EXPECT_EQ(c.arena.missions[m].killTarget, c.arena.missions[m].lineup->count) << "mission " << m;
     EXPECT_NE(c.arena.missions[m].objective, c.arena.missions[m - 1].objective) << "mission " << m;
   }
+  // No mission replays the one before it: the same rivals at the same levels
+  // (missions 9 and 10 share a fixed line-up and differ by their levels).
+  auto field = [&](int m) {
+    std::vector<std::pair<int, int>> rivals;
+    const auto& row = c.arena.missions[m];
+    const gameplay::Lineup& l = row.lineup ? *row.lineup : *gameplay::lineupFor(m);
+    for (int j = 0; j < l.count; ++j) {
+      const int k = l.slots[size_t(j)];
+      int level = row.lineup ? l.levels[size_t(j)] : row.levels[size_t(j)];
+      if (level <= 0) level = c.trucks.opponents[size_t(k)].CarLvl;
+      rivals.emplace_back(k, level);
+    }
+    return rivals;
+  };
+  for (int m = 1; m <= 15; ++m) EXPECT_NE(field(m), field(m - 1)) << "mission " << m;
   EXPECT_EQ(c.arena.opponentStarts.size(), 6u);
   EXPECT_EQ(c.arena.opponentViewpoints.size(), 6u);
   ASSERT_EQ(c.trucks.player.size(), 8u);
