@@ -44,7 +44,10 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # Leaks inside the GL driver, SDL and the font libraries are theirs; the file
 # names only those libraries, never our code.
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-"${xvfb[@]}" ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+# LeakSanitizer's own tracer now and then crashes while the GL driver's threads
+# wind down at exit ("Tracer caught signal 11", after the test has passed); a
+# test that fails twice in a row is ours, so each failure gets one rerun.
+"${xvfb[@]}" ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --repeat until-pass:2
 # Every parser of outside input, a few seconds each under the sanitizers
 # (docs/reliability.md has the longer run).
 echo "== fuzzing"
