@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "app/recorder.h"
+#include "engine/host/desktop_host.h"
+#include "hostbridge/run_setup.h"
 #include "app/transcript.h"
 #include "engine/core/body.h"
 #include "engine/core/engine.h"
@@ -326,6 +328,32 @@ bool runCall(CommandHost& h, CommandArgs& a) {
   eng::HandlerArg harg = handlerArg(h, *handler, a.rest());
   Engine::guarded(comp->typeName() + "." + method + " on " + inQuotes(comp->gameObject()->name()),
                   [&] { eng::callHandler(*handler, harg); });
+  return true;
+}
+
+// The player's answer on the simulated host's own screen, as the window's
+// overlay takes a tap on an advert's close control or on the "Quit?" dialog.
+bool runHost(CommandHost& h, CommandArgs& a) {
+  using eng::host::AdKind;
+  using eng::host::PlayerAnswer;
+  const char* usage = "host takes close|skip|watch KIND PARAM, or quit yes|no";
+  auto w = a.words();
+  eng::host::DesktopHost* host = hostbridge::desktopHost();
+  if (!host) throw ConsoleError("this run has no simulated host");
+  if (w.size() == 2 && w[0] == "quit" && (w[1] == "yes" || w[1] == "no")) {
+    host->playerAnswer(w[1] == "yes" ? PlayerAnswer::QuitYes : PlayerAnswer::QuitNo);
+    return true;
+  }
+  if (w.size() != 3) throw ConsoleError(usage);
+  std::optional<PlayerAnswer> answer;
+  for (PlayerAnswer p : {PlayerAnswer::Close, PlayerAnswer::Skip, PlayerAnswer::WatchToEnd})
+    if (w[0] == eng::host::playerAnswerName(p)) answer = p;
+  std::optional<AdKind> kind;
+  for (AdKind k : {AdKind::Banner, AdKind::FloatIcon, AdKind::Patch, AdKind::Interstitial, AdKind::RewardVideo})
+    if (w[1] == eng::host::adKindName(k)) kind = k;
+  if (!answer) throw ConsoleError(usage);
+  if (!kind) throw ConsoleError("no advert kind " + inQuotes(w[1]) + " (banner, floatIcon, patch, interstitial, rewardVideo)");
+  host->playerAnswer(*answer, *kind, parseInt32(w[2], "the advert's param"));
   return true;
 }
 
@@ -703,6 +731,7 @@ const Command kCommands[] = {
     {"key", "back|down NAME|up NAME", "tap the back key, or hold or let go of a keyboard key (SDL's name, lower case)", runKey},
     {"pad", "down|up BUTTON|axis NAME V", "hold or let go of a gamepad button, or set a stick or trigger (-1 to 1)", runPad},
     {"tilt", "V", "lean the device, -1 (left) to 1 (right), as its accelerometer would", runTilt},
+    {"host", "close|skip|watch KIND PARAM|quit yes|no", "answer on the simulated host's screen: close an advert, skip or watch a video, answer \"Quit?\"", runHost},
     {"setpref", "KEY VALUE", "write a saved key", runSetpref},
     {"delpref", "KEY", "delete a saved key", runDelpref},
     {"place", "PATH X Y Z HEADING", "put an object (and its body, at rest) at a world position and heading", runPlace},
@@ -817,6 +846,8 @@ const Command* findCommand(std::string_view name) {
     if (c.name == name) return &c;
   return nullptr;
 }
+
+bool isExpectLine(const std::string& line) { return CommandArgs("", withoutComment(line)).word() == "expect"; }
 
 bool executeCommand(CommandHost& host, const std::string& line) {
   CommandArgs a("", withoutComment(line));

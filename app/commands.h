@@ -87,6 +87,10 @@ const Command* findCommand(std::string_view name);
 // ends: `quit`, or the run ended. Throws ConsoleError.
 bool executeCommand(CommandHost& host, const std::string& line);
 
+// Whether a script line is an `expect` (which still runs once the game has
+// ended itself: a recording's last lines check what the run came to).
+bool isExpectLine(const std::string& line);
+
 // Runs a query and returns what it printed without the query's own words in
 // front, several lines joined by " | " (what `expect QUERY = ANSWER` compares).
 std::string queryAnswer(CommandHost& host, const std::string& query);

@@ -117,6 +117,7 @@ bool Console::execute(const std::string& line) { return executeCommand(*this, li
 int Console::run(std::istream& script, const std::string& scriptName) {
   ScriptReader reader(script);
   std::string line, error;
+  bool gameEnded = false;
   while (true) {
     if (g_stopSignal) return stopped();
     auto r = reader.next(line, error);
@@ -128,6 +129,8 @@ int Console::run(std::istream& script, const std::string& scriptName) {
       err_.flush();
       return 2;
     }
+    // Once the game has ended itself, what it came to can still be checked: only expect lines run.
+    if (gameEnded && !isExpectLine(line)) continue;
     bool go = true;
     try {
       go = execute(line);
@@ -144,7 +147,8 @@ int Console::run(std::istream& script, const std::string& scriptName) {
     }
     flushPending();
     if (g_stopSignal) return stopped();
-    if (!go) return 0;
+    if (!go && !ended_) return 0;  // quit
+    gameEnded = gameEnded || !go;
   }
 }
 

@@ -51,6 +51,8 @@ std::string helpText() {
          "                      adverts like a real host (the window's default)\n"
          "  --ads-need-init     the simulated host refuses adverts for slots the game\n"
          "                      never initialised (as on a channel that needs it)\n"
+         "  --ask-before-quit   the simulated host asks \"Quit?\" before it ends the game\n"
+         "                      (the window's way; the console's host command answers)\n"
          "  --ad-interval S     the simulated host shows an interstitial at most once\n"
          "                      per S seconds, as advert mediation does (default 60;\n"
          "                      0 shows every one)\n"
@@ -112,6 +114,7 @@ const std::vector<OptionRule>& optionRules() {
       {"--no-host", nullptr, [](Options& o, const std::string&) { o.host.noHost = true; return std::string(); }},
       {"--demo", nullptr, [](Options& o, const std::string&) { o.host.demo = true; return std::string(); }},
       {"--ads-need-init", nullptr, [](Options& o, const std::string&) { o.host.needsInit = true; return std::string(); }},
+      {"--ask-before-quit", nullptr, [](Options& o, const std::string&) { o.host.askBeforeQuit = true; return std::string(); }},
       {"--ad-interval", "a number of seconds",
        [](Options& o, const std::string& v) {
          char* end = nullptr;

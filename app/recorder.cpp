@@ -6,9 +6,11 @@
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/core/publish.h"
+#include "engine/host/desktop_host.h"
 #include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
 #include "gameplay/GamePlayController.h"
+#include "hostbridge/run_setup.h"
 
 namespace app {
 
@@ -33,6 +35,8 @@ std::string Recorder::replayOptions(const Options& o, bool window) {
   // The window's simulated host answers adverts by itself unless told otherwise.
   if (o.host.autoAds || (window && !o.adsGiven)) s += " --ads auto";
   if (o.host.needsInit) s += " --ads-need-init";
+  // The window's host asks "Quit?" first; the answer is in the recording.
+  if (o.host.askBeforeQuit) s += " --ask-before-quit";
   if (o.host.interstitialInterval != hostbridge::RunSetup{}.interstitialInterval)
     s += " --ad-interval " + eng::formatNumber(o.host.interstitialInterval);
   if (o.host.channel) s += " --channel \"" + *o.host.channel + "\"";
@@ -57,10 +61,26 @@ Recorder::Recorder(const std::string& file, eng::Engine& e, eng::PrefStore& pref
   // The replay starts in the same scene (--scene): a second load would not be the same run.
   write("expect scene = " + std::to_string(options.scene));
   listener_ = eng::Input::of(e).addEventListener([this](const eng::InputEvent& ev) { event(ev); });
+  // The player's taps on the host's own screens (an advert's close, "Quit?").
+  if ((host_ = hostbridge::desktopHost()))
+    hostListener_ = host_->addAnswerListener([this](eng::host::PlayerAnswer a, eng::host::AdKind kind, int32_t param) {
+      std::string line = std::string("host ") + eng::host::playerAnswerName(a);
+      if (a != eng::host::PlayerAnswer::QuitYes && a != eng::host::PlayerAnswer::QuitNo)
+        line += std::string(" ") + eng::host::adKindName(kind) + " " + std::to_string(param);
+      write(line);
+    });
 }
 
 Recorder::~Recorder() {
   if (listener_) eng::Input::of(engine_).removeEventListener(listener_);
+  stopHearingHost();
+}
+
+void Recorder::stopHearingHost() {
+  // Only while the run's host is still the one heard (it goes with the run).
+  if (hostListener_ && host_ && hostbridge::desktopHost() == host_) host_->removeAnswerListener(hostListener_);
+  hostListener_ = 0;
+  host_ = nullptr;
 }
 
 void Recorder::write(const std::string& line) {
@@ -121,6 +141,7 @@ void Recorder::finish(CommandHost& host) {
   if (finished_ || !ok_) return;
   eng::Input::of(engine_).removeEventListener(listener_);
   listener_ = 0;
+  stopHearingHost();
   // The scene it ended in, then the player's truck while a mission is on.
   std::vector<std::string> queries{"scene"};
   if (auto* gc = engine_.findObjectOfType<gameplay::GamePlayController>()) {

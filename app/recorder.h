@@ -3,6 +3,7 @@
 // state on the same build: a head naming the options to replay with, every
 // saved key as it was at the start (setpref), the start scene (load), then
 // every input event as the console's own command (key, pad, pointer, tilt),
+// every answer the player gave on the simulated host's screen (host),
 // every command that changed the game directly as it was typed, and every frame
 // with its time step (frame DT). finish() ends it with expect lines for the
 // player's truck (position and heading, health), the kills and every saved key.
@@ -17,6 +18,9 @@ namespace eng {
 class Engine;
 class PrefStore;
 struct InputEvent;
+namespace host {
+class DesktopHost;
+}
 }  // namespace eng
 
 namespace app {
@@ -46,6 +50,7 @@ class Recorder {
 
  private:
   void event(const eng::InputEvent& ev);
+  void stopHearingHost();
   void screen(eng::Vec2 size);
   void write(const std::string& line);
 
@@ -54,6 +59,8 @@ class Recorder {
   bool ok_ = false;
   bool finished_ = false;
   int listener_ = 0;
+  eng::host::DesktopHost* host_ = nullptr;
+  int hostListener_ = 0;
   eng::Vec2 screen_{-1.f, -1.f};
 };
 

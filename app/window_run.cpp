@@ -76,6 +76,7 @@ class WindowCommands : public CommandHost {
     return over || client::pageCoversPoint(x, y) ? "host overlay" : "";
   }
   bool closed() const { return closed_; }
+  bool gameQuit() const { return quitSeen_; }
   int frames() const { return frames_; }
   void countFrame() { ++frames_; }
   // Where the transcript of a page's console command goes while it runs.
@@ -125,6 +126,7 @@ class WindowRun {
   std::unique_ptr<WindowCommands> host_;
   std::optional<ScriptReader> reader_;
   bool scriptDone_ = true;
+  bool gameEnded_ = false;  // the game ended itself during the script: only its expect lines still run
   int status_ = 0;
   client::FrameClock clock_;
   std::vector<std::string>* capture_ = nullptr;
@@ -300,8 +302,10 @@ bool WindowRun::scriptLine() {
   auto r = reader_->next(line, error);
   if (r == ScriptReader::Result::End) {
     scriptDone_ = true;
-    return true;
+    return !gameEnded_;
   }
+  // What a game that ended itself came to can still be checked, as in the console.
+  if (r == ScriptReader::Result::Line && gameEnded_ && !isExpectLine(line)) return true;
   bool go = false;
   if (r == ScriptReader::Result::Error) {
     std::cerr << "console error --script " << options_.script.value_or("") << ": " << error << '\n';
@@ -309,6 +313,7 @@ bool WindowRun::scriptLine() {
   } else {
     try {
       go = executeCommand(*host_, line);
+      if (!go && host_->gameQuit() && !host_->closed()) go = gameEnded_ = true;
     } catch (const ExpectFailed& e) {
       std::cerr << "expect failed " << e.query() << ": expected " << e.wanted() << ", got " << e.got() << '\n';
       status_ = kExpectFailedStatus;

@@ -295,27 +295,13 @@ void HostOverlay::perform(const Control& c) {
   }
   eng::host::DesktopHost* h = hostbridge::desktopHost();
   if (!h) return;
+  using Answer = eng::host::PlayerAnswer;
   if (c.action == Action::QuitYes || c.action == Action::QuitNo) {
-    h->answerQuit(c.action == Action::QuitYes);
+    h->playerAnswer(c.action == Action::QuitYes ? Answer::QuitYes : Answer::QuitNo);
     return;
   }
-  const char* type = eng::host::adKindName(c.kind);
-  switch (c.action) {
-    case Action::WatchToEnd:
-      h->report("onAdComplete", c.param, type, "completed");
-      h->report("onAdClose", c.param, type, "closed");
-      break;
-    case Action::Skip:
-      h->report("onAdClose", c.param, type, "skipped");
-      break;
-    case Action::Close:
-      h->report("onAdClose", c.param, type, "closed");
-      break;
-    case Action::Dismiss:
-    case Action::QuitYes:
-    case Action::QuitNo:
-      break;
-  }
+  h->playerAnswer(c.action == Action::WatchToEnd ? Answer::WatchToEnd : c.action == Action::Skip ? Answer::Skip : Answer::Close,
+                  c.kind, c.param);
   closing_.emplace_back(c.kind, c.param);
 }
 

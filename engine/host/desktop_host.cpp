@@ -130,6 +130,47 @@ void DesktopHost::answerQuit(bool yes) {
   }
 }
 
+const char* playerAnswerName(PlayerAnswer answer) {
+  switch (answer) {
+    case PlayerAnswer::Close: return "close";
+    case PlayerAnswer::Skip: return "skip";
+    case PlayerAnswer::WatchToEnd: return "watch";
+    case PlayerAnswer::QuitYes: return "quit yes";
+    case PlayerAnswer::QuitNo: return "quit no";
+  }
+  return "";
+}
+
+void DesktopHost::playerAnswer(PlayerAnswer answer, AdKind kind, int32_t param) {
+  // By copy: a listener may add or remove listeners.
+  auto listeners = answerListeners_;
+  for (auto& [h, fn] : listeners) fn(answer, kind, param);
+  const char* type = adKindName(kind);
+  switch (answer) {
+    case PlayerAnswer::QuitYes:
+    case PlayerAnswer::QuitNo:
+      answerQuit(answer == PlayerAnswer::QuitYes);
+      break;
+    case PlayerAnswer::WatchToEnd:
+      report("onAdComplete", param, type, "completed");
+      report("onAdClose", param, type, "closed");
+      break;
+    case PlayerAnswer::Skip:
+      report("onAdClose", param, type, "skipped");
+      break;
+    case PlayerAnswer::Close:
+      report("onAdClose", param, type, "closed");
+      break;
+  }
+}
+
+int DesktopHost::addAnswerListener(std::function<void(PlayerAnswer, AdKind, int32_t)> fn) {
+  answerListeners_.emplace(nextAnswerListener_, std::move(fn));
+  return nextAnswerListener_++;
+}
+
+void DesktopHost::removeAnswerListener(int handle) { answerListeners_.erase(handle); }
+
 std::vector<HostReport> DesktopHost::pending() const {
   std::lock_guard<std::mutex> lock(pendingMutex_);
   return pending_;

@@ -12,6 +12,7 @@
 // While it has a full-screen advert up by itself (or its quit dialog), it covers
 // the game: the platform loop steps no frame then (inbox.h, stepFrame).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,13 @@ enum class AdKind { Banner, FloatIcon, Patch, Interstitial, RewardVideo };
 // "banner", "floatIcon", "patch", "interstitial", "rewardVideo": the record's type.
 const char* adKindName(AdKind kind);
 
+// What the player does on the host's own screens: closes an advert (its close
+// control; a rewarded video skipped, or watched to its end) or answers the
+// "Quit?" dialog.
+enum class PlayerAnswer { Close, Skip, WatchToEnd, QuitYes, QuitNo };
+// "close", "skip", "watch", "quit yes", "quit no": the console's `host` words.
+const char* playerAnswerName(PlayerAnswer answer);
+
 struct HostReport {
   std::string callback;  // onAdShow, onAdClose, ...
   std::string record;    // the JSON text
@@ -111,6 +119,14 @@ class DesktopHost : public HostChannel {
   // The player's answer to the "Quit?" dialog: yes ends the game at the next
   // turn of the host.
   void answerQuit(bool yes);
+
+  // The player's answer on the host's screen (the desktop's overlay, the
+  // console's `host` command): the reports the host sends for it, or the quit
+  // dialog's answer. `kind` and `param` name the advert (unused for the quit
+  // answers). The answer listeners hear it first: a recording writes it down.
+  void playerAnswer(PlayerAnswer answer, AdKind kind = AdKind::Banner, int32_t param = 0);
+  int addAnswerListener(std::function<void(PlayerAnswer, AdKind, int32_t)> fn);
+  void removeAnswerListener(int handle);
 
   // Queues a report as the host would send it, after `delay` host seconds.
   void report(const std::string& callback, int32_t param, const std::string& type = "", const std::string& msg = "",
@@ -164,6 +180,8 @@ class DesktopHost : public HostChannel {
   std::map<int32_t, AdKind> lastRequested_;     // kind of the last show call per placement
   std::set<std::pair<AdKind, int32_t>> initialised_;  // slots the game initialised
   bool quitPending_ = false;
+  std::map<int, std::function<void(PlayerAnswer, AdKind, int32_t)>> answerListeners_;
+  int nextAnswerListener_ = 1;
   std::optional<double> lastInterstitial_;  // host time the last interstitial showed
   double clock_ = 0.0;
   int activityNumber_ = 1;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "client/host_overlay.h"
 #include "client/window.h"
+#include "engine/host/host_channel.h"
+#include "hostbridge/run_setup.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/process.h"
 
@@ -49,15 +53,21 @@ std::vector<std::string> replayOptions(const std::string& recording) {
   return words;
 }
 
+int xdotool(const std::vector<std::string>& args, const fs::path& out = {}) {
+  std::vector<std::string> all{"/usr/bin/env", "xdotool"};
+  all.insert(all.end(), args.begin(), args.end());
+  return testing_support::runProgram(all, out.string(), "");
+}
+
 // The game in its window, recording to `file`, as a player starts it.
 class RecordedWindow {
  public:
-  RecordedWindow(const fs::path& dir, const fs::path& file) : file_(file) {
+  RecordedWindow(const fs::path& dir, const fs::path& file, const std::string& scene = "1") : file_(file) {
     // The player's own folders stay out of it: window size, log, saves.
     for (const char* v : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}) setenv(v, dir.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     pid_ = testing_support::startProgram(
-        {MA_GAME_BINARY, "--data-dir", (dir / "data").string(), "--scene", "1", "--record", file.string()},
+        {MA_GAME_BINARY, "--data-dir", (dir / "data").string(), "--scene", scene, "--record", file.string()},
         (dir / "out").string(), (dir / "err").string());
     for (const char* v : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "SDL_AUDIODRIVER"}) unsetenv(v);
   }
@@ -88,22 +98,26 @@ class RecordedWindow {
   // SIGTERM, as a session's end or `kill` sends it: the exit status.
   int terminate() {
     ::kill(pid_, SIGTERM);
+    return ended();
+  }
+  // Waits for the game to end (by itself): the exit status.
+  int ended() {
     const int status = testing_support::waitProgram(pid_);
     pid_ = -1;
     return status;
   }
-  int pid() const { return pid_; }
+  // The window's X id, focused for the keys (xdotool sends them to the focus).
+  std::string focus(const fs::path& dir) {
+    if (xdotool({"search", "--sync", "--pid", std::to_string(pid_)}, dir / "window") != 0) return "";
+    const auto found = linesOf(readFile(dir / "window"));
+    if (found.empty() || xdotool({"windowfocus", "--sync", found[0]}) != 0) return "";
+    return found[0];
+  }
 
  private:
   fs::path file_;
   int pid_ = -1;
 };
-
-int xdotool(const std::vector<std::string>& args, const fs::path& out = {}) {
-  std::vector<std::string> all{"/usr/bin/env", "xdotool"};
-  all.insert(all.end(), args.begin(), args.end());
-  return testing_support::runProgram(all, out.string(), "");
-}
 
 // The screen box of a UI element the headless game answers with `rect`, after `steps`.
 std::vector<int> rectAfter(const fs::path& dir, const std::string& steps, const std::string& path) {
@@ -122,14 +136,31 @@ std::vector<int> rectAfter(const fs::path& dir, const std::string& steps, const 
   return {};
 }
 
-int replay(const fs::path& dir, const std::string& name, const std::string& recording, std::string& err) {
-  const fs::path script = dir / (name + ".txt"), errFile = dir / (name + ".err");
+// The centres of the host's "Quit?" dialog's buttons in a 1280 x 720 window, as its overlay lays them out.
+std::map<client::HostOverlay::Action, eng::Vec2> quitButtons() {
+  testing_support::EngineFixture f;
+  hostbridge::RunSetup setup;
+  setup.autoAds = true;
+  setup.askBeforeQuit = true;
+  hostbridge::setUpDesktopRun(f.e(), setup);
+  eng::host::callHost("onQuitGame", {});
+  std::map<client::HostOverlay::Action, eng::Vec2> out;
+  for (const auto& c : client::HostOverlay().layout({1280.f, 720.f}, 0.0).controls)
+    out[c.action] = eng::Vec2(c.x + c.w / 2, c.y + c.h / 2);
+  hostbridge::tearDownDesktopRun();
+  return out;
+}
+
+int replay(const fs::path& dir, const std::string& name, const std::string& recording, std::string& err,
+           std::string* out = nullptr) {
+  const fs::path script = dir / (name + ".txt"), errFile = dir / (name + ".err"), outFile = dir / (name + ".out");
   std::ofstream(script) << recording;
   std::vector<std::string> args{MA_GAME_BINARY, "--headless", "--data-dir", (dir / (name + "-data")).string(),
                                 "--script", script.string()};
   for (const std::string& o : replayOptions(recording)) args.push_back(o);
-  const int status = testing_support::runProgram(args, "", errFile.string());
+  const int status = testing_support::runProgram(args, outFile.string(), errFile.string());
   err = readFile(errFile);
+  if (out) *out = readFile(outFile);
   return status;
 }
 
@@ -145,9 +176,8 @@ TEST(RecordedWindow, PlayedByXInputEndedBySigtermReplaysHeadlessAndAnEditedCopyF
   RecordedWindow game(dir.path(), file);
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(game.framesAfter("", 1)) << readFile(dir.path() / "err");
-  ASSERT_EQ(xdotool({"search", "--sync", "--pid", std::to_string(game.pid())}, dir.path() / "window"), 0);
-  const std::string window = linesOf(readFile(dir.path() / "window")).at(0);
-  ASSERT_EQ(xdotool({"windowfocus", "--sync", window}), 0);
+  const std::string window = game.focus(dir.path());
+  ASSERT_FALSE(window.empty());
 
   // A key cuts the tour short; a click on Close ends the briefing; then drive: ahead, left, ahead.
   ASSERT_EQ(xdotool({"key", "space"}), 0);
@@ -190,6 +220,48 @@ TEST(RecordedWindow, PlayedByXInputEndedBySigtermReplaysHeadlessAndAnEditedCopyF
   const size_t got = answers.find(", got ");
   ASSERT_NE(got, std::string::npos) << answers;
   EXPECT_NE(answers.substr(0, got), answers.substr(got + 6));
+}
+
+// The host's own screen in the window: Escape brings its "Quit?" dialog, a
+// click on No keeps the game, a click on Yes ends it. The answers are in the
+// recording, the window ends by itself, and the replay ends the same way.
+TEST(RecordedWindow, TheHostsQuitDialogAnsweredByClicksReplaysHeadless) {
+  if (!client::displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+  if (!onPath("xdotool")) GTEST_SKIP() << "no xdotool (scripts/setup.sh installs it)";
+  testing_support::TempDir dir;
+  const auto buttons = quitButtons();
+  ASSERT_EQ(buttons.size(), 2u);
+  auto click = [&](const std::string& window, client::HostOverlay::Action which) {
+    const eng::Vec2 at = buttons.at(which);
+    return xdotool({"mousemove", "--window", window, std::to_string(int(at.x)), std::to_string(int(at.y)), "click", "1"});
+  };
+
+  const fs::path file = dir.path() / "quit.txt";
+  RecordedWindow game(dir.path(), file, "0");
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(game.framesAfter("", 30)) << readFile(dir.path() / "err");
+  const std::string window = game.focus(dir.path());
+  ASSERT_FALSE(window.empty());
+  using Action = client::HostOverlay::Action;
+  ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+  ASSERT_TRUE(game.framesAfter("key back", 5)) << readFile(file);
+  ASSERT_EQ(click(window, Action::QuitNo), 0);
+  ASSERT_TRUE(game.framesAfter("host quit no", 10)) << readFile(file);
+  ASSERT_EQ(xdotool({"key", "Escape"}), 0);
+  ASSERT_TRUE(game.framesAfter("key back", 5)) << readFile(file);
+  ASSERT_EQ(click(window, Action::QuitYes), 0);
+  EXPECT_EQ(game.ended(), 0) << readFile(dir.path() / "err");
+
+  const std::string recording = readFile(file);
+  EXPECT_NE(recording.find("--ads auto --ask-before-quit"), std::string::npos) << recording.substr(0, 300);
+  const size_t no = recording.find("\nhost quit no\n"), yes = recording.find("\nhost quit yes\n");
+  ASSERT_NE(no, std::string::npos) << recording;
+  ASSERT_NE(yes, std::string::npos) << recording;
+  EXPECT_LT(no, yes);
+  EXPECT_EQ(linesOf(recording).back().rfind("expect ", 0), 0u);
+  std::string err, out;
+  EXPECT_EQ(replay(dir.path(), "replay", recording, err, &out), 0) << err;
+  EXPECT_NE(out.find("\napp quit\n"), std::string::npos) << "the replay ends as the game did";
 }
 
 }  // namespace
