@@ -14,8 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <memory>
 
 #include "bench/endless_mission.h"
@@ -58,6 +60,14 @@ void BM_SimulatedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SimulatedFrame)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
+// With MA_BENCH_SHOTS=DIR, the last warm-up frame (the same one every run) is
+// saved as DIR/render-LEVEL.png, to compare pictures before and after a change.
+void saveShot(const client::Client& c, int64_t quality) {
+  static const char* const kNames[] = {"auto", "low", "medium", "high"};
+  if (const char* dir = std::getenv("MA_BENCH_SHOTS"); dir && *dir)
+    client::savePixels(c.readPixels(), std::string(dir) + "/render-" + kNames[quality & 3] + ".png");
+}
+
 void BM_DrawnFrame(benchmark::State& state) {
   if (!client::displayAvailable()) {
     state.SkipWithError("no display (run under xvfb-run)");
@@ -67,6 +77,7 @@ void BM_DrawnFrame(benchmark::State& state) {
   // Programs and textures are made on the first frames: not part of a frame's cost.
   for (int i = 0; i < 5; ++i) {
     m.window->step(kFrame);
+    if (i == 4) saveShot(*m.window, state.range(0));
     m.window->present();
   }
   auto began = std::chrono::steady_clock::now();

@@ -472,7 +472,7 @@ void Renderer::drawWorld(const std::vector<MeshBatch>& batches, const WorldPass&
   if (shadows) renderShadowMap(batches, shadowVP);
   glm::mat4 vp = pass.projection * pass.view;
   drawLit(batches, vp, shadowVP, pass, shadows);
-  if (!shadows && pass.blobs) drawBlobShadows(*pass.blobs, vp);
+  if (!shadows && pass.blobs) drawBlobShadows(*pass.blobs, vp, pass.light.sunDirection);
   if (pass.sky) drawSky(pass);
 }
 
@@ -580,15 +580,21 @@ void Renderer::drawSky(const WorldPass& pass) {
   gl::DepthMask(GL_TRUE);
 }
 
-void Renderer::drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::mat4& viewProj) {
+void Renderer::drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::mat4& viewProj,
+                               const eng::Vec3& sunDirection) {
   if (blobs.empty()) return;
   if (!progBlob_) {
     progBlob_ = program(gles_, "blob");
     ub_.viewProj = gl::GetUniformLocation(progBlob_, "uViewProj");
   }
+  // Each blob leans the way the sun throws shadows, about as far as a truck's
+  // middle stands high, so it shows beside the body and not only under it.
+  eng::Vec3 sun = glm::normalize(sunDirection);
+  eng::Vec2 lean = eng::Vec2(sun.x, sun.z) / std::max(0.3f, -sun.y);
+  if (glm::length(lean) > 2.f) lean = glm::normalize(lean) * 2.f;
   blobVertices_.clear();
   for (const auto& b : blobs) {
-    float x = b.x, y = b.y + 0.03f, z = b.z, r = b.w;
+    float r = b.w, x = b.x + lean.x * r * 0.3f, y = b.y + 0.03f, z = b.z + lean.y * r * 0.3f;
     float q[6][5] = {{x - r, y, z - r, -1, -1}, {x + r, y, z - r, 1, -1}, {x + r, y, z + r, 1, 1},
                      {x - r, y, z - r, -1, -1}, {x + r, y, z + r, 1, 1},  {x - r, y, z + r, -1, 1}};
     for (auto& p : q) blobVertices_.insert(blobVertices_.end(), p, p + 5);

@@ -180,7 +180,7 @@ class Renderer {
   void drawLit(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const glm::mat4& shadowVP,
                const WorldPass& pass, bool shadows);
   void drawSky(const WorldPass& pass);
-  void drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::mat4& viewProj);
+  void drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::mat4& viewProj, const eng::Vec3& sunDirection);
   MeshProgram& meshProgram(int surface, int taps);
   unsigned patternTexture(int surface);
   void ensureShadowMap();

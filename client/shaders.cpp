@@ -267,8 +267,9 @@ const char* kFragmentBlob = R"(
 in vec2 vUV;
 out vec4 fragColour;
 void main() {
-  float r = dot(vUV, vUV);
-  fragColour = vec4(0.0, 0.0, 0.0, 0.5 * clamp(1.0 - r, 0.0, 1.0));
+  // Dark across most of the disc, soft only towards its rim.
+  float r = length(vUV);
+  fragColour = vec4(0.0, 0.0, 0.0, 0.6 * (1.0 - smoothstep(0.7, 1.0, r)));
 }
 )";
 

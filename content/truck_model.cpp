@@ -37,6 +37,10 @@ TruckArt truckArt(const TruckLook& look, const TruckBuild& build, const std::str
   return a;
 }
 
+// The blob shadow (devices without shadow maps) reaches well past the wheels,
+// so the chase camera sees it round the truck and not only under it.
+float blobRadius(const TruckBuild& b) { return std::max(b.bodySize.x, b.bodySize.z) * 0.95f; }
+
 Vec3 restWheelPosition(const TruckBuild& b, int i) {
   eng::TruckController defaults;
   float x = (i % 2 == 0) ? -halfTrack(b) : halfTrack(b);
@@ -47,7 +51,7 @@ Vec3 restWheelPosition(const TruckBuild& b, int i) {
 void dressTruck(eng::Engine& e, GameObject* top, const TruckArt& art) {
   GameObject* model = e.createObject("Model", top);
   auto* body = addRenderer(model, art.body, art.material);
-  body->blobShadow = std::max(art.build.bodySize.x, art.build.bodySize.z) * 0.6f;
+  body->blobShadow = blobRadius(art.build);
   auto* tc = top->getComponent<eng::TruckController>();
   static const char* names[] = {"WheelFrontLeft", "WheelFrontRight", "WheelRearLeft", "WheelRearRight"};
   for (int i = 0; i < 4; ++i) {
@@ -74,7 +78,7 @@ GameObject* truckModel(eng::Engine& e, GameObject* parent, const TruckArt& art, 
   render::Material m = art.material;
   m.burnt = burnt;
   auto* body = addRenderer(model, art.body, m);
-  body->blobShadow = std::max(art.build.bodySize.x, art.build.bodySize.z) * 0.6f;
+  body->blobShadow = blobRadius(art.build);
   for (int i = 0; i < 4; ++i) {
     GameObject* w = e.createObject("Wheel" + std::to_string(i), model);
     w->setLocalPosition(restWheelPosition(art.build, i));

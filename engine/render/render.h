@@ -86,7 +86,7 @@ class MeshRenderer : public Component {
   Material material;
   bool castShadows = true;
   // Radius of the soft round shadow drawn under it where shadow maps are off
-  // (small devices); 0 draws none.
+  // (small devices): dark to 70 % of it, then fading; 0 draws none.
   float blobShadow = 0.f;
 
   void onActivated() override;

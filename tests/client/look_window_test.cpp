@@ -5,6 +5,8 @@
 // MA_TEST_SHOTS=DIR set, each picture is also saved there.
 #include <cstdlib>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "client/renderer.h"
 #include "client/world_view.h"
@@ -185,6 +187,68 @@ TEST_F(LookWindow, TheArenaOnTheTourAndInPlayShowsItsWorldAndTheSunsShadow) {
     }
   lit /= n;
   EXPECT_LT(dark, lit * 0.7) << "shadow " << dark << ", open floor " << lit;
+}
+
+// Without a shadow map (Low, or MA_SHADOWS=blob on any level) each truck
+// stands in a soft dark disc: the floor round the player's truck, seen from
+// the play camera, is darker than the same picture with the blobs taken away.
+TEST_F(LookWindow, WithoutAShadowMapATruckStandsInABlobShadow) {
+  f.prefs->setInt(progress::MS, 8);
+  f.prefs->setInt(eng::kQualityKey, static_cast<int>(eng::Quality::Low));
+  f.e().loadSceneNow(1);
+  run(30);
+  tap(client_test::kWidth / 2, client_test::kHeight / 2 + 20);
+  tapAt("objPanal/Close");
+  run(20);
+  f.e().time().timeScale = 0.f;
+  auto* gc = f.e().findObjectOfType<gameplay::GamePlayController>();
+  std::vector<std::pair<eng::render::MeshRenderer*, float>> blobs;
+  for (auto* mr : f.e().findObjectsOfType<eng::render::MeshRenderer>())
+    if (mr->blobShadow > 0.f) blobs.emplace_back(mr, mr->blobShadow);
+  ASSERT_FALSE(blobs.empty());
+  // The floor round the truck: a box about its screen point, wider than the truck.
+  auto around = [&] {
+    Vec3 t = eng::blendedPose(*gc->playerCarObj.get()).position;
+    glm::ivec2 a = project({t.x - 4.f, 0.f, t.z - 4.f}), b = project({t.x + 4.f, 0.f, t.z + 4.f});
+    glm::ivec2 c = project({t.x - 4.f, 0.f, t.z + 4.f}), d = project({t.x + 4.f, 0.f, t.z - 4.f});
+    glm::ivec2 lo = glm::max(glm::min(glm::min(a, b), glm::min(c, d)), glm::ivec2(0));
+    glm::ivec2 hi = glm::min(glm::max(glm::max(a, b), glm::max(c, d)), glm::ivec2(client_test::kWidth, client_test::kHeight));
+    return ui::Rect{Vec2(lo), Vec2(hi - lo)};
+  };
+  auto mean = [](const client::Pixels& p, ui::Rect r) {
+    double sum = 0;
+    int n = 0;
+    for (int y = int(r.min.y); y < int(r.max().y); ++y)
+      for (int x = int(r.min.x); x < int(r.max().x); ++x, ++n) sum += brightness(p.at(x, y));
+    return n ? sum / n : 0.0;
+  };
+  auto withAndWithout = [&](const char* shot) {
+    client::Pixels with = run(2, shot);
+    for (auto& [mr, r] : blobs) mr->blobShadow = 0.f;
+    client::Pixels without = run(2);
+    for (auto& [mr, r] : blobs) mr->blobShadow = r;
+    ui::Rect box = around();
+    EXPECT_GT(box.size.x * box.size.y, 400.f) << "the truck is in view";
+    return std::pair{mean(with, box), mean(without, box)};
+  };
+  ASSERT_EQ(client->renderer().shadowMapSize(), 0);
+  auto [low, lowBare] = withAndWithout("arena-blob-low");
+  EXPECT_LT(low, lowBare - 12.0) << "blob " << low << ", none " << lowBare;
+
+  // The same on High with shadow maps turned off for the device.
+  ::setenv("MA_SHADOWS", "blob", 1);
+  f.prefs->setInt(eng::kQualityKey, static_cast<int>(eng::Quality::High));
+  client.reset();
+  client::WindowConfig wc;
+  wc.width = client_test::kWidth;
+  wc.height = client_test::kHeight;
+  wc.vsync = false;
+  client = std::make_unique<client::Client>(f.e(), wc);
+  ::unsetenv("MA_SHADOWS");
+  run(2);
+  ASSERT_EQ(client->renderer().shadowMapSize(), 0);
+  auto [high, highBare] = withAndWithout("arena-blob-high");
+  EXPECT_LT(high, highBare - 12.0) << "blob " << high << ", none " << highBare;
 }
 
 // Phones and browsers give an OpenGL ES 3.0 context: the same shaders built in
