@@ -1,5 +1,6 @@
 #include "client/mesh_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -124,6 +125,32 @@ void sphere(Out& o) {
   }
 }
 
+// Tyres lying flat, one on another, as the eye sees a stack: each bulges
+// between two grooves; only the top one's tread face and hole show. Twelve
+// sides read as round at the distances the arena shows them from.
+void tyreStack(Out& o, int count) {
+  const int n = std::max(1, count), sides = 12;
+  const float groove = 0.44f, outer = 0.5f, hole = 0.26f, h = 1.f / float(n);
+  auto at = [&](int k, float r, float y) {
+    float a = 2.f * kPi * float(k) / float(sides);
+    return Vec3(std::sin(a) * r, y, std::cos(a) * r);
+  };
+  for (int k = 0; k < sides; ++k) {
+    for (int i = 0; i < n; ++i) {
+      float y0 = -0.5f + h * float(i), ym = y0 + h * 0.5f, y1 = y0 + h;
+      Vec3 inside(0.f, ym, 0.f);
+      o.quadAuto(at(k, groove, y0), at(k + 1, groove, y0), at(k + 1, outer, ym), at(k, outer, ym), inside);
+      o.quadAuto(at(k, outer, ym), at(k + 1, outer, ym), at(k + 1, groove, y1), at(k, groove, y1), inside);
+    }
+    // The top tyre's face round its hole, the hole's wall, and its floor half a tyre down.
+    const float top = 0.5f, floor = 0.5f - h * 0.5f;
+    o.quad(at(k, groove, top), at(k + 1, groove, top), at(k + 1, hole, top), at(k, hole, top), Vec3(0, 1, 0));
+    o.quadAuto(at(k, hole, top), at(k + 1, hole, top), at(k + 1, hole, floor), at(k, hole, floor),
+               at(k, 1.f, top));
+    o.tri(Vec3(0.f, floor, 0.f), at(k, hole, floor), at(k + 1, hole, floor), Vec3(0, 1, 0));
+  }
+}
+
 }  // namespace
 
 std::vector<MeshVertex> buildMesh(const eng::render::MeshRecipe& recipe) {
@@ -141,6 +168,7 @@ std::vector<MeshVertex> buildMesh(const eng::render::MeshRecipe& recipe) {
       case Shape::Tyre: tyre(o, p.param); break;
       case Shape::Cone: cone(o, p.param); break;
       case Shape::Sphere: sphere(o); break;
+      case Shape::TyreStack: tyreStack(o, p.param); break;
     }
   }
   return v;

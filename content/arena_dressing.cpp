@@ -34,16 +34,12 @@ render::Material arenaMaterial() {
   return m;
 }
 
-Quat flat() { return glm::angleAxis(glm::radians(90.f), eng::kForward); }  // a tyre lying on its side
-
-// A stack of tyres lying flat, `n` high, standing on `base`.
+// A stack of tyres lying flat, `n` high (0.4 m each), standing on `base`.
 void tyreStack(MeshRecipe& r, const Vec3& base, int n, float radius = 0.65f) {
-  for (int i = 0; i < n; ++i) {
-    auto& p = r.add(Shape::Tyre, base + Vec3(0.f, 0.2f + 0.4f * float(i), 0.f), {0.4f, radius * 2.f, radius * 2.f},
-                    kRubber, flat());
-    p.param = 10;
-    p.pattern = Pattern::Tread;
-  }
+  auto& p = r.add(Shape::TyreStack, base + Vec3(0.f, 0.2f * float(n), 0.f), {radius * 2.f, 0.4f * float(n), radius * 2.f},
+                  kRubber);
+  p.param = n;
+  p.pattern = Pattern::Tread;
 }
 
 render::MeshRenderer* dress(GameObject* o, std::shared_ptr<const MeshRecipe> r, const render::Material& m) {

@@ -30,6 +30,8 @@ enum class Shape : uint8_t {
   Tyre,      // a cylinder along x with `param` tread lugs round it (chunky monster tyres)
   Cone,      // axis along y, `param` sides; a pyramid with 4 (hills, traffic cones)
   Sphere,    // low-poly ball (heads in the crowd, lamp globes)
+  TyreStack, // `param` worn tyres (1 when 0) lying flat, one on another, axis along y: grooves
+             // between them and the top one's hole; no faces where they touch or at the bottom
 };
 
 // A surface pattern the client paints over the part's colour, in world space.
