@@ -6,12 +6,16 @@
 //   render draw_calls N        (per frame at high quality, shadow pass and UI included; budget 150)
 //   render triangles N
 //   render frame_ms X          (mean wall time of a drawn frame at high quality)
-//   render LEVEL frame_ms X    (the same at low, medium and high; budgets on a quiet machine: 4 ms low, 8 ms high)
+//   render LEVEL frame_ms X cpu_ms Y draw_calls N
+//                              (the same at low, medium and high; budgets on a quiet machine: 4 ms low,
+//                              8 ms high; cpu_ms: the CPU time of all the process's threads a frame)
 //   ratio render_frame X       (drawn frame at high quality / simulated-only frame)
 //   ratio render_low_high X    (low-quality frame / high-quality frame)
 // The reference race game's frame is not measured here (it is not installed by
 // the project's scripts); the ratios above stand on their own.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -51,7 +55,14 @@ struct Mission : bench::EndlessMission {
 struct Drawn {
   client::FrameStats stats;
   double frameMs = 0.0;
+  double cpuMs = 0.0;  // every thread's CPU time (the GL driver's too) a frame: steadier than wall time on a busy machine
 };
+
+double processCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 std::map<int, Drawn> g_drawn;  // by quality
 
 void BM_SimulatedFrame(benchmark::State& state) {
@@ -81,6 +92,7 @@ void BM_DrawnFrame(benchmark::State& state) {
     m.window->present();
   }
   auto began = std::chrono::steady_clock::now();
+  const double cpuBegan = processCpuMs();
   long frames = 0;
   for (auto _ : state) {
     m.window->step(kFrame);
@@ -91,6 +103,7 @@ void BM_DrawnFrame(benchmark::State& state) {
   Drawn& d = g_drawn[int(state.range(0))];
   d.frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() /
               double(std::max(1L, frames));
+  d.cpuMs = (processCpuMs() - cpuBegan) / double(std::max(1L, frames));
   d.stats = m.window->renderStats();
   state.counters["draw_calls"] = d.stats.drawCalls;
   state.counters["triangles"] = double(d.stats.triangles);
@@ -110,7 +123,7 @@ int main(int argc, char** argv) {
     std::printf("render frame_ms %.3f\n", high->second.frameMs);
   }
   for (auto& [q, d] : g_drawn)
-    std::printf("render %s frame_ms %.3f draw_calls %d\n", kNames[q], d.frameMs, d.stats.drawCalls);
+    std::printf("render %s frame_ms %.3f cpu_ms %.3f draw_calls %d\n", kNames[q], d.frameMs, d.cpuMs, d.stats.drawCalls);
   report.ratio("render_frame", "BM_DrawnFrame/3/min_time:1.000/real_time", "BM_SimulatedFrame/min_time:1.000");
   report.ratio("render_low_high", "BM_DrawnFrame/1/min_time:1.000/real_time", "BM_DrawnFrame/3/min_time:1.000/real_time");
   return 0;

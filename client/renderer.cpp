@@ -149,7 +149,9 @@ unsigned uploadPattern(const PatternImage& img) {
   gl::TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(kInternal[img.channels]), img.width, img.height, 0,
                  kFormats[img.channels], GL_UNSIGNED_BYTE, img.pixels.data());
   gl::GenerateMipmap(GL_TEXTURE_2D);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // Bilinear within the nearest level: the patterns are noisy enough that the
+  // steps between levels do not show, and a pixel reads half the texels.
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

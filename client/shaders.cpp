@@ -220,7 +220,7 @@ void main() {
 
 const char* kFragmentShadow = R"(
 out vec4 fragColour;
-void main() { fragColour = vec4(1.0); }
+void main() {}
 )";
 
 // The sky gradient and the sun's glow, drawn after the opaque world at the far
@@ -245,9 +245,14 @@ out vec4 fragColour;
 void main() {
   vec3 dir = normalize(vRay.xyz / vRay.w);
   float y = dir.y;
-  vec3 c = y > 0.0 ? mix(uHorizon, uTop, pow(min(y * 1.3, 1.0), 0.6)) : mix(uHorizon, uGround, min(-y * 6.0, 1.0));
+  // The gradient's curve (about y to the 0.6) and the glow's powers by
+  // products: a software rasteriser pays dearly for each pow.
+  float u = sqrt(clamp(y * 1.3, 0.0, 1.0));
+  vec3 c = y > 0.0 ? mix(uHorizon, uTop, u * (0.83 + 0.17 * u)) : mix(uHorizon, uGround, min(-y * 6.0, 1.0));
   float s = max(dot(dir, -uSunDir), 0.0);
-  c += vec3(1.0, 0.9, 0.7) * (pow(s, 600.0) * 1.2 + pow(s, 10.0) * 0.2);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
+  float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
+  c += vec3(1.0, 0.9, 0.7) * (s512 * s64 * s16 * s8 * 1.2 + s8 * s2 * 0.2);
   fragColour = vec4(c, 1.0);
 }
 )";

@@ -34,7 +34,7 @@ TEST_P(Winding, EveryTriangleFacesItsNormalEvenTurnedAndStretched) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Winding,
                          testing::Values(Shape::Box, Shape::Wedge, Shape::Cylinder, Shape::Tyre, Shape::Cone,
-                                         Shape::Sphere));
+                                         Shape::Sphere, Shape::TyreStack));
 
 TEST(FloorCache, ReadsBackWhatItWroteAndRemakesADamagedFile) {
   testing_support::TempDir dir;
