@@ -2,8 +2,9 @@
 // Routes the pointers (fingers by id, the mouse as pointer 0) from eng::Input
 // to the UI.
 //
-// Each frame, in the update phase, the router takes the frame's presses, drags
-// and releases in order and hit-tests presses against every active canvas
+// The router takes the presses, drags and releases in order as soon as they
+// arrive (routeArrivedPointers, below), and what is still waiting in each
+// frame's update phase, and hit-tests presses against every active canvas
 // (higher sortOrder first) and, within a canvas, against the Images and Texts
 // whose raycastTarget is on, topmost first (later in the hierarchy draws on
 // top). The nearest object up the tree that carries a control takes the press:

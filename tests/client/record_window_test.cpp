@@ -200,6 +200,10 @@ TEST(RecordedWindow, PlayedByXInputEndedBySigtermReplaysHeadlessAndAnEditedCopyF
   const std::string recording = readFile(file);
   const auto lines = linesOf(recording);
   EXPECT_NE(recording.find("\nscreen 1280 720\n"), std::string::npos);
+  // A player's frames are measured, not a fixed 1/60 s: the file keeps each one's own step.
+  size_t measured = 0;
+  for (const std::string& l : lines) measured += l.rfind("frame ", 0) == 0 && l != "frame 0.016666668";
+  EXPECT_GT(measured, 0u) << "every frame was written as 1/60 s";
   EXPECT_NE(recording.find("\npointer down 0 "), std::string::npos);
   EXPECT_NE(recording.find("\nexpect where PlayerTruck = "), std::string::npos) << recording.substr(recording.size() - 600);
   EXPECT_NE(recording.find("\nexpect field GamePlayController EnemyKilled = 0\n"), std::string::npos);
