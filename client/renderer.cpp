@@ -221,6 +221,12 @@ Renderer::~Renderer() {
   if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
   if (worldFbo_) gl::DeleteFramebuffers(1, &worldFbo_);
   for (const MeshProgram& p : meshPrograms_) gl::DeleteProgram(p.id);
+  if (progSprite_) {
+    gl::DeleteProgram(progSprite_);
+    gl::DeleteVertexArrays(1, &spriteVao_);
+    gl::DeleteBuffers(1, &spriteVbo_);
+    gl::DeleteTextures(1, &spriteTex_);
+  }
   for (unsigned p : {prog3D_, prog2D_[0], prog2D_[1], progShadow_, progSky_, progBlob_}) gl::DeleteProgram(p);
 }
 
@@ -856,6 +862,60 @@ void Renderer::end2D() {
   flush2D();
   gl::BindVertexArray(0);
   gl::Disable(GL_BLEND);
+}
+
+void Renderer::sprites(const std::vector<SpriteVertex>& vertices, const glm::mat4& viewProj) {
+  if (vertices.empty()) return;
+  if (!progSprite_) {
+    progSprite_ = program(gles_, "sprite");
+    uspViewProj_ = gl::GetUniformLocation(progSprite_, "uViewProj");
+    gl::UseProgram(progSprite_);
+    gl::Uniform1i(gl::GetUniformLocation(progSprite_, "uFalloff"), 0);
+    gl::GenVertexArrays(1, &spriteVao_);
+    gl::GenBuffers(1, &spriteVbo_);
+    gl::BindVertexArray(spriteVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    const int sizes[4] = {3, 2, 4, 2};
+    size_t at = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+      gl::EnableVertexAttribArray(i);
+      gl::VertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                              reinterpret_cast<void*>(at * sizeof(float)));
+      at += static_cast<size_t>(sizes[i]);
+    }
+    gl::BindVertexArray(0);
+    PatternImage img = spriteImage();
+    gl::GenTextures(1, &spriteTex_);
+    gl::BindTexture(GL_TEXTURE_2D, spriteTex_);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RG8, img.width, img.height, 0, GL_RG, GL_UNSIGNED_BYTE, img.pixels.data());
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::Enable(GL_BLEND);
+  gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::DepthMask(GL_FALSE);
+  gl::UseProgram(progSprite_);
+  gl::UniformMatrix4fv(uspViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, spriteTex_);
+  gl::BindVertexArray(spriteVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<int>(vertices.size()));
+  countDraw(static_cast<long long>(vertices.size() / 3));
+  gl::BindVertexArray(0);
+  gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+  // The flat program is the one the rest of the world pass draws with.
+  gl::UseProgram(prog3D_);
 }
 
 }  // namespace client

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/mesh_builder.h"
+#include "client/sprites.h"
 #include "engine/core/math.h"
 #include "engine/render/quality.h"
 #include "engine/render/render.h"
@@ -95,6 +96,9 @@ class Renderer {
   void wheel(const glm::mat4& model, const eng::Vec4& colour);
   // Translucent things after the opaque ones: blended, tested against depth, not written to it.
   void setBlend3D(bool on);
+  // The effects' soft sprites (client/sprites.h) in one blended draw, tested
+  // against the world's depth and not written to it.
+  void sprites(const std::vector<SpriteVertex>& vertices, const glm::mat4& viewProj);
   void end3D();
 
   // ---- 2D, in pixels with the origin top-left, y down; drawn in call order
@@ -238,6 +242,9 @@ class Renderer {
   int width_ = 1, height_ = 1;
   int viewport_[4] = {0, 0, 1, 1};
   bool scissor_ = false;
+  // The effects' sprites: program, stream buffer and falloff texture, made when first drawn.
+  unsigned progSprite_ = 0, spriteVao_ = 0, spriteVbo_ = 0, spriteTex_ = 0;
+  int uspViewProj_ = -1;
 };
 
 }  // namespace client

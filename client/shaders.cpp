@@ -278,6 +278,39 @@ void main() {
 }
 )";
 
+// The effects' soft sprites: a falloff texture's clean (red) or cloudy (green)
+// channel as coverage, premultiplied so that one blend serves both smoke over
+// the world and fire adding its light (glow 1 writes no alpha).
+const char* kVertexSprite = R"(
+in vec3 aPos;
+in vec2 aUV;
+in vec4 aColour;
+in vec2 aShape;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColour;
+out vec2 vShape;
+void main() {
+  vUV = aUV * 0.5 + 0.5;
+  vColour = aColour;
+  vShape = aShape;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFragmentSprite = R"(
+in vec2 vUV;
+in vec4 vColour;
+in vec2 vShape;
+uniform sampler2D uFalloff;
+out vec4 fragColour;
+void main() {
+  vec2 t = texture(uFalloff, vUV).rg;
+  float a = mix(t.r, t.g, vShape.x) * vColour.a;
+  fragColour = vec4(vColour.rgb * a, a * (1.0 - vShape.y));
+}
+)";
+
 const char* const kSurfaceDefines[kSurfaceKinds] = {"", "PATTERN_DIRT", "PATTERN_BANDS", "PATTERN_CROWD"};
 const char* const kSurfaceNames[kSurfaceKinds] = {"plain", "dirt", "bands", "crowd"};
 
@@ -322,6 +355,7 @@ const std::vector<ProgramSource>& all() {
         {"shadow", std::string(kMeshInputs) + kVertexShadow, kFragmentShadow, meshAttributes, plain},
         {"sky", kVertexSky, kFragmentSky, {}, plain},
         {"blob", kVertexBlob, kFragmentBlob, {"aPos", "aUV"}, plain},
+        {"sprite", kVertexSprite, kFragmentSprite, {"aPos", "aUV", "aColour", "aShape"}, plain},
     };
   }();
   return programs;

@@ -21,8 +21,6 @@ namespace render = eng::render;
 
 namespace {
 
-const Vec4 kFlameColour{1.f, 0.45f, 0.08f, 1.f};
-const Vec4 kFlameCore{1.f, 0.88f, 0.35f, 1.f};
 const Vec4 kBarBack{0.08f, 0.08f, 0.08f, 0.8f};
 const Vec4 kBarLow{0.9f, 0.15f, 0.1f, 1.f};
 const Vec4 kBarHigh{0.2f, 0.85f, 0.25f, 1.f};
@@ -62,28 +60,6 @@ void drawWorldUi(const render::DrawList& list, Renderer& r, const View& v) {
       r.box(rectModel(*rect, 0.f, 1.f, 0.f), kBarBack, 0.f, true);
       if (t > 0.f) r.box(rectModel(*rect, 0.f, t, 0.01f), glm::mix(kBarLow, kBarHigh, t), 0.f, true);
     }
-  }
-  if (begun) r.end3D();
-}
-
-void drawFlames(const render::DrawList& list, Renderer& r, const View& v) {
-  bool begun = false;
-  for (auto* source : list.flames) {
-    render::Flame f = source->flame();
-    float k = f.intensity;
-    if (k < 0.01f) continue;
-    if (!begun) {
-      r.begin3D(v.view, v.projection, v.eye, v.clear);
-      begun = true;
-    }
-    const Vec3 dir = f.direction, start = f.start;
-    float length = 0.3f + 1.3f * k;
-    float width = 0.18f + 0.12f * k;
-    glm::mat4 model = glm::translate(glm::mat4(1.f), start - dir * (length * 0.5f)) *
-                      glm::mat4_cast(eng::lookRotation(dir, std::abs(dir.y) > 0.9f ? eng::kForward : eng::kUp)) *
-                      glm::scale(glm::mat4(1.f), Vec3(width, width, length));
-    // Hotter, yellower, the harder it burns.
-    r.box(model, glm::mix(kFlameColour, kFlameCore, k), 0.f, true);
   }
   if (begun) r.end3D();
 }
@@ -185,8 +161,7 @@ void drawWorld(eng::Engine& e, Renderer& r, const View& v) {
   }
   Lighting light = sceneLighting(e);
   drawBatches(r, b, v.view, v.projection, v.eye, light, groundFocus(v, 45.f), 55.f, true);
-  drawFlames(list, r, v);
-  // The effects pass: particles over the world (depth-tested against it), under the UI.
+  // The effects pass: particles and flames over the world (depth-tested against it), under the UI.
   r.begin3D(v.view, v.projection, v.eye, v.clear);
   drawParticles(e, r, v);
   r.end3D();

@@ -91,22 +91,27 @@ void fitTruckFeedback(eng::Engine&, GameObject* top, const TruckBuild& b,
   sounds->thrusterSound = loopSource(fxObj, "thruster_roar", player);
   sounds->thrusters = thrusters;
 
-  // Dust thrown up behind the rear wheels.
+  // Dust thrown up behind the rear wheels, one then the other.
   auto* dust = fxObj->addComponent<fx::ParticleEmitter>();
   dust->look = fx::ParticleLook::Puff;
-  dust->offset = {0.f, -kWheelDrop - b.wheelRadius * 0.6f, -b.bodySize.z * 0.5f + 0.3f};
-  dust->direction = {0.f, 1.f, -0.8f};
+  dust->offset = {b.bodySize.x * 0.5f - b.wheelRadius * 0.225f, -kWheelDrop - b.wheelRadius * 0.4f,
+                  -b.bodySize.z * 0.5f + 0.3f};
+  dust->mirrorX = true;
+  dust->direction = {0.25f, 1.f, -0.6f};
   dust->spreadDegrees = 35.f;
-  dust->speedMin = 0.6f;
-  dust->speedMax = 1.8f;
-  dust->lifeMin = 0.6f;
-  dust->lifeMax = 1.2f;
-  dust->sizeStart = 0.5f;
-  dust->sizeEnd = 1.6f;
-  dust->colourStart = {0.6f, 0.52f, 0.4f, 0.45f};
-  dust->colourEnd = {0.6f, 0.52f, 0.4f, 0.f};
+  dust->speedMin = 1.f;
+  dust->speedMax = 2.5f;
+  dust->lifeMin = 0.8f;
+  dust->lifeMax = 1.6f;
+  dust->sizeStart = 0.7f;
+  dust->sizeEnd = 2.4f;
+  // Lighter than the floor it comes off, so that it reads over it.
+  dust->colourStart = {0.8f, 0.68f, 0.52f, 0.85f};
+  dust->colourEnd = {0.78f, 0.7f, 0.58f, 0.f};
   dust->gravity = 0.03f;
   dust->drag = 1.2f;
+  // Dragged along in the truck's wake a while, so a cloud trails it.
+  dust->inheritVelocity = 0.45f;
   dust->maxParticles = 90;
   sounds->dust = dust;
 

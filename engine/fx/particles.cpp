@@ -33,14 +33,14 @@ float ParticleEmitter::random01() {
   return static_cast<float>(seed_ & 0xFFFFFF) / static_cast<float>(0x1000000);
 }
 
-void ParticleEmitter::spawn(const Vec3& at, const Vec3& dir, float strength) {
+void ParticleEmitter::spawn(const Vec3& at, const Vec3& dir, float strength, const Vec3& carried) {
   if (particles_.size() >= maxParticles) return;
   Particle p;
   p.position = at;
   float speed = (speedMin + (speedMax - speedMin) * random01()) * strength;
-  p.velocity = inCone(dir, spreadDegrees, random01(), random01()) * speed;
+  p.velocity = inCone(dir, spreadDegrees, random01(), random01()) * speed + carried;
   p.life = std::max(0.01f, lifeMin + (lifeMax - lifeMin) * random01());
-  p.size = 0.7f + 0.6f * random01();
+  p.size = (0.7f + 0.6f * random01()) * sizeScale;
   p.spin = random01() * 6.2831853f;
   p.spinRate = (random01() - 0.5f) * 14.f;
   particles_.push_back(p);
@@ -68,14 +68,24 @@ void ParticleEmitter::simulate(float dt, float share) {
     p.spin += p.spinRate * dt;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+  const GameObject& o = object();
+  Vec3 carried(0.f);
+  if (inheritVelocity > 0.f) {
+    const Vec3 here = o.position();
+    if (haveLast_) carried = (here - lastAt_) * (inheritVelocity / dt);
+    // A jump (a teleport, a respawn) is no motion to carry.
+    if (glm::length(carried) > 40.f) carried = Vec3(0.f);
+    lastAt_ = here;
+    haveLast_ = true;
+  }
   if (rate > 0.f) {
     carry_ += rate * share * dt;
-    const GameObject& o = object();
-    Vec3 at = o.position() + o.rotation() * offset;
-    Vec3 dir = o.rotation() * direction;
+    const Vec3 mirrored(-offset.x, offset.y, offset.z);
     while (carry_ >= 1.f) {
       carry_ -= 1.f;
-      spawn(at, dir, 1.f);
+      mirrorTurn_ = mirrorX && !mirrorTurn_;
+      Vec3 dir = mirrorTurn_ ? Vec3(-direction.x, direction.y, direction.z) : direction;
+      spawn(o.position() + o.rotation() * (mirrorTurn_ ? mirrored : offset), o.rotation() * dir, 1.f, carried);
     }
   } else {
     carry_ = 0.f;
@@ -97,6 +107,7 @@ void ParticleEmitter::onActivated() {
 
 void ParticleEmitter::onDeactivated() {
   particles_.clear();
+  haveLast_ = false;
   if (!registered_) return;
   if (auto* fx = engine().system<FxSystem>()) fx->remove(this);
   registered_ = false;

@@ -48,6 +48,14 @@ class ParticleEmitter : public Component {
   float gravity = 0.f;  // share of the world's downward 9.81 m/s^2 (negative rises)
   float drag = 0.f;     // velocity lost per second, as a share
   size_t maxParticles = 256;
+  // Scales the size of the particles made from now on (wheel dust by speed).
+  float sizeScale = 1.f;
+  // Continuous emission takes turns between `offset` and its mirror across the
+  // object's x (the two rear wheels).
+  bool mirrorX = false;
+  // Share of the emitter's own motion its continuous particles set off with
+  // (dust carried along in a truck's wake).
+  float inheritVelocity = 0.f;
   // Emitted all at once from the object when it first becomes active (a wreck's debris).
   int burstOnActivate = 0;
 
@@ -68,7 +76,7 @@ class ParticleEmitter : public Component {
   void publish(Publisher& p) override;
 
  private:
-  void spawn(const Vec3& at, const Vec3& dir, float strength);
+  void spawn(const Vec3& at, const Vec3& dir, float strength, const Vec3& carried = Vec3(0.f));
   float random01();
   std::vector<Particle> particles_;
   float carry_ = 0.f;  // fractional particles owed by the rate
@@ -77,6 +85,9 @@ class ParticleEmitter : public Component {
   uint32_t seed_ = 0x2545F491u;
   bool registered_ = false;
   bool burstDone_ = false;
+  bool mirrorTurn_ = false;
+  Vec3 lastAt_{0.f};  // where the emitter was at the last step, for its motion
+  bool haveLast_ = false;
 };
 
 // One per engine. Off by default: the client turns simulation on.

@@ -36,11 +36,13 @@ class Light;
 class Environment;
 
 // A jet of flame as the client draws it: it leaves `start` and streams back
-// against `direction` (the way it pushes), burning at `intensity` 0..1.
+// against `direction` (the way it pushes), burning at `intensity` 0..1;
+// `velocity` is what carries it (its truck's), which draws it out.
 struct Flame {
   Vec3 start{0.f};
   Vec3 direction{0.f, 0.f, 1.f};
   float intensity = 0.f;
+  Vec3 velocity{0.f};
 };
 
 // A component that shows a flame (a thruster). Asked at draw time, so it can

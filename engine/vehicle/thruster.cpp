@@ -46,6 +46,7 @@ render::Flame Thruster::flame() const {
   f.start = at.position;
   if (&bodyObj == &o && !applyAtPosition) f.start -= f.direction * flameSetBack;
   f.intensity = flame_;
+  if (rb) f.velocity = rb->linearVelocity();
   return f;
 }
 

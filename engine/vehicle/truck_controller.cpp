@@ -293,7 +293,14 @@ void TruckController::lateUpdate() {
   for (int i = 0; i < v.getNumWheels() && size_t(i) < wheelVisuals.size(); ++i) {
     GameObject* w = wheelVisuals[i].get();
     if (!w) continue;
+    // Placing the wheel clears the library's contact flags until the next step;
+    // wheelOnGround reads them between steps, so they are put back.
+    btWheelInfo::RaycastInfo& ray = v.getWheelInfo(i).m_raycastInfo;
+    const bool inContact = ray.m_isInContact;
+    void* ground = ray.m_groundObject;
     v.updateWheelTransform(i, true);
+    ray.m_isInContact = inContact;
+    ray.m_groundObject = ground;
     const btTransform& t = v.getWheelInfo(i).m_worldTransform;
     w->setPositionAndRotation(toVec(t.getOrigin()), toQuat(t.getRotation()));
   }

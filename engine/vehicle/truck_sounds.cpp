@@ -69,6 +69,8 @@ void TruckSounds::update() {
     // Dust by the metre driven at speed, and more where the tyres slide.
     float moving = std::clamp((speed - 3.f) / 10.f, 0.f, 1.f);
     d->rate = grounded ? speed * dustPerMetre * moving + std::max(0.f, sideSlip_ - skidFrom) * 6.f : 0.f;
+    // Bigger clouds the faster the wheels throw it.
+    d->sizeScale = 0.6f + 0.9f * std::clamp(speed / 25.f, 0.f, 1.f);
   }
 }
 
