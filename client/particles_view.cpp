@@ -87,11 +87,13 @@ void particleSprites(const eng::fx::ParticleEmitter& em, SpriteBatch& out) {
       }
       s.glow = 1.f;
     } else {
-      // A lumpy puff lit by the sun, turning slowly, faded in over its first moments.
+      // A lumpy cloud turning slowly, faded in over its first moments: smoke
+      // and dust lit by the sun, fire glowing.
       s.radius = size * 0.62f;
       s.spin = p.spin - p.spinRate * p.age * 0.9f;
       s.cloud = 1.f;
-      s.lit = true;
+      s.lit = em.look == ParticleLook::Puff;
+      s.glow = em.look == ParticleLook::Fire ? 1.f : 0.f;
       c.w *= std::min(1.f, p.age / std::max(0.01f, 0.12f * p.life));
     }
     s.colour = c;

@@ -120,7 +120,7 @@ void ParticleEmitter::onRemoved() {
 }
 
 void ParticleEmitter::publish(Publisher& p) {
-  static const char* looks[] = {"spark", "chunk", "puff"};
+  static const char* looks[] = {"spark", "chunk", "puff", "fire"};
   p.field("look", std::string(looks[static_cast<int>(look)]));
   p.field("rate", rate);
   p.field("bursts", bursts_);

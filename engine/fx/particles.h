@@ -19,7 +19,8 @@ namespace eng::fx {
 enum class ParticleLook {
   Spark,  // a thin bright streak along its velocity
   Chunk,  // a small tumbling lit box (debris)
-  Puff,   // a soft square that grows and fades (smoke, dust)
+  Puff,   // a soft lit cloud that grows and fades (smoke, dust)
+  Fire,   // a soft cloud that glows, adding its light (a burning wreck)
 };
 
 struct Particle {

@@ -6,6 +6,7 @@
 #include "content/arena_scene.h"
 #include "content/arena_tables.h"
 #include "engine/camera/camera.h"
+#include "engine/fx/particles.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
@@ -131,6 +132,57 @@ TEST_F(WorldDraw, TrucksWearTheirLooksAndCastAShadowInOneBatchedFrame) {
   // Two trucks' wheels, bodies and struts, shadow pass, sky and floor: a handful of draws.
   EXPECT_LT(client->renderStats().drawCalls, 30);
   EXPECT_GT(client->renderStats().triangles, 2000);
+}
+
+// Smoke puffs and a thruster's jet before the camera: soft round clouds with
+// no hard edge, the jet glowing over what is behind it, all of them one draw.
+TEST_F(WorldDraw, SmokeAndFlamesAreSoftSpritesDrawnInOneCall) {
+  eng::Engine& e = f.e();
+  eng::fx::FxSystem::of(e).setSimulating(true);
+  e.createObject("Sun")->addComponent<render::Light>();
+  e.findAny("Sun")->setRotation(eng::eulerToQuat({60.f, 20.f, 0.f}));
+  drawnBox(e, "Backdrop", {0.f, 2.f, 8.f}, {30.f, 12.f, 1.f}, Vec3(0.15f, 0.3f, 0.6f));
+  eng::GameObject* cam = e.createObject("Camera");
+  cam->setPosition({0.f, 2.f, -6.f});
+  cam->addComponent<eng::Camera>();
+  eng::GameObject* smoke = e.createObject("Smoke");
+  smoke->setPosition({-1.5f, 2.f, 0.f});
+  auto* em = smoke->addComponent<eng::fx::ParticleEmitter>();
+  em->look = eng::fx::ParticleLook::Puff;
+  em->speedMin = em->speedMax = 0.f;
+  em->lifeMin = em->lifeMax = 100.f;
+  em->sizeStart = em->sizeEnd = 2.f;
+  em->colourStart = em->colourEnd = {0.9f, 0.9f, 0.9f, 0.9f};
+  e.awakePending();
+  client::Pixels bare = frame();
+  const int bareDraws = client->renderStats().drawCalls;
+  em->burst(12, smoke->position(), eng::kUp);
+  eng::GameObject* jet = e.createObject("Jet");
+  jet->setPosition({1.8f, 2.f, 0.f});
+  jet->setRotation(eng::lookRotation({-1.f, 0.f, 0.f}));  // pushes west: the flame streams east, side-on to the eye
+  auto* thruster = jet->addComponent<eng::Thruster>();
+  thruster->flameSetBack = 0.f;  // the flame leaves the object itself
+  e.awakePending();
+  thruster->StartThruster();
+  client::Pixels p;
+  for (int i = 0; i < 30; ++i) p = frame();
+  EXPECT_EQ(client->renderStats().drawCalls, bareDraws + 1) << "a dozen puffs and four flame parts in one draw";
+
+  // The cloud is lighter than the backdrop in its middle and fades out with no step.
+  auto mid = project(e, smoke->position());
+  EXPECT_GT(brightness(p.at(mid.x, mid.y)), brightness(bare.at(mid.x, mid.y)) + 90);
+  int biggestStep = 0;
+  for (int x = mid.x; x < mid.x + 40; ++x)
+    biggestStep = std::max(biggestStep, std::abs(brightness(p.at(x, mid.y)) - brightness(p.at(x + 1, mid.y))));
+  EXPECT_LT(biggestStep, 45) << "a soft rim";
+  // The flame adds its light over the blue: white-hot by the nozzle, orange further out.
+  auto hot = project(e, jet->position() + Vec3(0.4f, 0.f, 0.f));
+  EXPECT_GT(brightness(p.at(hot.x, hot.y)), brightness(bare.at(hot.x, hot.y)) + 300);
+  auto tail = project(e, jet->position() + Vec3(1.6f, 0.f, 0.f));
+  glm::ivec4 c = p.at(tail.x, tail.y);
+  EXPECT_GT(c.x, 200);
+  EXPECT_GT(c.x, c.z + 40);
+  if (const char* dump = std::getenv("MA_TEST_SHOTS")) client::savePixels(p, std::string(dump) + "/sprites.bmp");
 }
 
 }  // namespace
