@@ -136,6 +136,21 @@ void drawImage(Renderer& r, const ui::Image& img, const Frame& f, const PointerS
   }
 }
 
+// The glyphs' ring: the text's own picture in the outline's colour, laid
+// round it at `radius` pixels (and halfway in, for wide rings), under the text.
+void drawOutline(Renderer& r, unsigned texture, const Quad& q, const Quad& uv, float radius, const Vec4& colour) {
+  if (colour.w <= 0.f || radius < 0.5f) return;
+  const int steps = radius > 3.f ? 16 : 8;
+  for (float ring : {radius, radius * 0.5f}) {
+    if (ring < 2.f && ring != radius) break;
+    for (int i = 0; i < steps; ++i) {
+      float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(steps);
+      Vec2 d(std::cos(a) * ring, std::sin(a) * ring);
+      r.texturedQuad(texture, Quad{q[0] + d, q[1] + d, q[2] + d, q[3] + d}, uv, colour);
+    }
+  }
+}
+
 void drawText(Renderer& r, TextRenderer& tr, const ui::Text& t, const ui::RectElement& rect, Frame f,
               float canvasScale, const PointerState& ps) {
   Vec4 colour(Vec3(t.color()), t.effectiveAlpha());
@@ -174,6 +189,8 @@ void drawText(Renderer& r, TextRenderer& tr, const ui::Text& t, const ui::RectEl
   if (std::fmod(rect.absoluteRotation(), 360.f) == 0.f) ll = glm::round(ll);  // crisp glyphs when upright
   Quad q{ll, ll + ey * ht, ll + ey * ht + ex * w, ll + ex * w};
   Quad uv{Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)};
+  if (t.outlineWidth > 0.f) drawOutline(r, tex->texture, q, uv, t.outlineWidth * pxPerUnit,
+                                        Vec4(Vec3(t.outlineColour), t.outlineColour.w * colour.w));
   r.texturedQuad(tex->texture, q, uv, colour);
 }
 

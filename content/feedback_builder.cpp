@@ -246,6 +246,9 @@ void buildArenaFeedback(SceneBuilder& b, gameplay::GamePlayController* gc, GameO
   for (int i = 0; i < 4; ++i) {
     ui::Text* t = ui::makeText(hud, "Damage" + std::to_string(i), "", {200.f, 60.f}, 44);
     t->setColor(ui::rgba255(255, 230, 60));
+    // A dark ring keeps the yellow readable over the yellow-and-black stands and the sky.
+    t->outlineColour = {0.08f, 0.05f, 0.02f, 0.95f};
+    t->outlineWidth = 3.f;
     t->raycastTarget = false;
     ind->popups.push_back(t);
   }

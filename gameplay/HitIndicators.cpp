@@ -36,6 +36,12 @@ void HitIndicators::show(eng::GameObject* rival, float loss) {
   text->text = "-" + std::to_string(static_cast<int>(std::lround(loss)));
   text->gameObject()->setActive(true);
   place(i);
+  // The play camera looks past the player's truck at the rival it struck, so
+  // the rival and its number are in view (only a rival ahead of it: one that
+  // rammed the player from behind is left alone).
+  if (eng::Camera* cam = camera_.get())
+    if (auto* trail = cam->gameObject()->getComponent<eng::TrailingCamera>())
+      if (glm::dot(rival->position() - cam->object().position(), cam->object().forward()) > 0.f) trail->lookPast(rival);
 }
 
 // Over the rival as the main camera sees it; hidden when behind the camera.

@@ -1,7 +1,8 @@
 #pragma once
 // The HUD's answer to damage: a red flash round the screen's edge when the
 // player's truck is hurt (stronger the more it lost), and the damage dealt
-// shown briefly over the struck rival ("-50"), rising and fading. It watches
+// shown briefly over the struck rival ("-50"), rising and fading, while the
+// play camera looks past the player's truck at that rival. It watches
 // the healths the damage code leaves behind and changes none of them.
 #include <vector>
 

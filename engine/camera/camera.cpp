@@ -81,6 +81,9 @@ void TrailingCamera::place(float headingBlend, float heightBlend, float reachBle
   Vec3 tp = shown.position;
   float wantedHeading = headingOf(shown.rotation);
   float wantedHeight = tp.y + height;
+  // Looking past the target at what it struck: an offset over the trailing pose, never fed back into it.
+  const float w = focusWeight();
+  if (GameObject* other = focus_.get()) focusAt_ = blendedPose(*other).position;
   float curHeading = me.heading();
   // The height eases from where it was before any pull-in, which moves the camera along its line of sight.
   float curHeight = reach_ < 0.f ? me.position().y : restHeight_;
@@ -88,8 +91,10 @@ void TrailingCamera::place(float headingBlend, float heightBlend, float reachBle
   float h = curHeight + (wantedHeight - curHeight) * heightBlend;
   restHeight_ = h;
   Vec3 back = headingToQuat(heading) * kForward * distance;
-  Vec3 pos(tp.x - back.x, h, tp.z - back.z);
+  Vec3 pos(tp.x - back.x, h + focusRise * w, tp.z - back.z);
+  pos += headingToQuat(heading) * kRight * (focusSide * focusSign_ * w);
   Vec3 look = tp + Vec3(0, lookHeight, 0);
+  if (w > 0.f) look = glm::mix(look, focusAt_ + Vec3(0.f, focusAbove, 0.f), focusShare * w);
 
   Vec3 out = pos - look;
   float full = glm::length(out);
@@ -128,6 +133,29 @@ void TrailingCamera::snap() {
   place(1.f, 1.f, 1.f);
 }
 
+void TrailingCamera::lookPast(GameObject* other) {
+  if (!other) return;
+  // From the weight it has now, so a second ram does not jump the view.
+  const float w = focusWeight();
+  focus_ = Ref<GameObject>(other);
+  focusAt_ = other->position();
+  // Out to the side the other stands on, so the line of sight passes the target's flank.
+  if (GameObject* t = target.get()) focusSign_ = glm::dot(other->position() - t->position(), t->right()) >= 0.f ? 1.f : -1.f;
+  focusTime_ = w * focusIn;
+}
+
+float TrailingCamera::focusWeight() const {
+  if (focusTime_ < 0.f) return 0.f;
+  auto ease = [](float x) {
+    x = std::clamp(x, 0.f, 1.f);
+    return x * x * (3.f - 2.f * x);
+  };
+  if (focusTime_ < focusIn) return ease(focusTime_ / std::max(1e-3f, focusIn));
+  float out = focusTime_ - focusIn - focusHold;
+  if (out <= 0.f) return 1.f;
+  return 1.f - ease(out / std::max(1e-3f, focusOut));
+}
+
 void TrailingCamera::shake(float amount) { shake_ = std::clamp(shake_ + std::max(0.f, amount), 0.f, 1.f); }
 
 void TrailingCamera::lateUpdate() {
@@ -135,6 +163,13 @@ void TrailingCamera::lateUpdate() {
   // The shake is laid over the trailing pose, never fed back into it.
   object().setPosition(object().position() - shakeApplied_);
   shakeApplied_ = Vec3(0.f);
+  if (focusTime_ >= 0.f) {
+    focusTime_ += dt;
+    if (focusTime_ > focusIn + focusHold + focusOut) {
+      focusTime_ = -1.f;
+      focus_ = Ref<GameObject>();
+    }
+  }
   place(std::min(1.f, rotationDamping * dt), std::min(1.f, heightDamping * dt), std::min(1.f, returnDamping * dt));
   if (shake_ > 0.f && dt > 0.f) {
     shakeTime_ += dt;
@@ -158,6 +193,8 @@ void TrailingCamera::publish(Publisher& p) {
   p.field("currentDistance", reach_);
   p.field("pulledIn", pulledIn_);
   p.field("shake", shake_);
+  p.field("focus", focus_);
+  p.field("focusWeight", focusWeight());
   p.handler("Snap", this, &TrailingCamera::snap);
 }
 

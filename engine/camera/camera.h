@@ -50,6 +50,16 @@ class TrailingCamera : public Behaviour {
   float returnDamping = 2.5f;   // per second, back out to its full distance
   float shakeOffset = 0.45f;    // metres at full shake
   float shakeDecay = 2.5f;      // shake lost per second
+  // Looking past the target at something it struck (lookPast): the camera
+  // climbs `focusRise` metres, steps `focusSide` metres out to the other's
+  // side and turns its look `focusShare` of the way towards a point
+  // `focusAbove` over the other's origin; it eases in, holds and eases back,
+  // in game time.
+  float focusRise = 3.f;
+  float focusSide = 2.5f;
+  float focusShare = 0.5f;
+  float focusAbove = 2.f;
+  float focusIn = 0.25f, focusHold = 1.1f, focusOut = 0.8f;  // seconds
 
   void setTarget(GameObject* t) { target = Ref<GameObject>(t); }
   // Puts the camera at its resting place behind the target at once.
@@ -57,6 +67,11 @@ class TrailingCamera : public Behaviour {
   // Adds a shake of 0..1 (a hit); it dies away within a fraction of a second.
   void shake(float amount);
   float shakeLevel() const { return shake_; }
+  // Looks past the target at `other` for a moment (a rival it rammed); again
+  // while it looks, it holds on the newer one from where it is.
+  void lookPast(GameObject* other);
+  // 0 (trailing as usual) to 1 (fully looking past).
+  float focusWeight() const;
   // How far from the look point the camera is now (shorter than the full
   // distance while a wall stands in the way).
   float currentDistance() const { return reach_; }
@@ -75,6 +90,10 @@ class TrailingCamera : public Behaviour {
   float shake_ = 0.f;
   float shakeTime_ = 0.f;
   Vec3 shakeApplied_{0.f};
+  Ref<GameObject> focus_;
+  Vec3 focusAt_{0.f};      // where the other was last seen (kept once it is gone)
+  float focusTime_ = -1.f;  // seconds into the look past; below 0 when none
+  float focusSign_ = 1.f;   // the side it steps out to: 1 right, -1 left
 };
 
 // Keeps its object at the target's position plus a fixed world offset (the map camera).

@@ -32,6 +32,7 @@ void Text::publish(Publisher& p) {
   static const char* names[] = {"top-left", "top", "top-right", "left", "center", "right", "bottom-left", "bottom",
                                 "bottom-right"};
   p.field("alignment", std::string(names[static_cast<int>(alignment)]));
+  p.field("outlineWidth", outlineWidth);
 }
 
 }  // namespace eng::ui

@@ -54,6 +54,11 @@ enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, 
 
 class Text : public Graphic {
  public:
+  // A ring round every glyph, `outlineWidth` canvas units wide (0: none), in
+  // `outlineColour` (its alpha times the text's), so a label reads over any
+  // background: sky, stands or floor.
+  Vec4 outlineColour{0.f, 0.f, 0.f, 1.f};
+  float outlineWidth = 0.f;
   std::string text;
   int fontSize = 24;  // canvas units
   TextAlign alignment = TextAlign::Center;

@@ -67,6 +67,45 @@ TEST_F(CanvasDraw, ImagesAndTextLandWhereTheirLayoutPutsThem) {
   EXPECT_EQ(outside, 0) << "and only inside its rectangle";
 }
 
+// Yellow on yellow (a damage number over the stands' stripes) reads only by
+// its outline: a dark ring round the glyphs, the yellow kept inside it.
+TEST_F(CanvasDraw, AnOutlinedTextReadsOverItsOwnColour) {
+  eng::Engine& e = f.e();
+  ui::Canvas* c = ui::makeCanvas(e, "Main");
+  const ui::Color yellow = ui::rgba255(255, 230, 60);
+  ui::stretch(ui::makeImage(c->gameObject(), "Stands", {0.f, 0.f}, {}, yellow)->gameObject()->getComponent<ui::RectElement>());
+  auto* plain = ui::makeText(c->gameObject(), "Plain", "-50", {400.f, 240.f}, 160, {-320.f, 0.f});
+  auto* ringed = ui::makeText(c->gameObject(), "Ringed", "-50", {400.f, 240.f}, 160, {320.f, 0.f});
+  for (auto* t : {plain, ringed}) t->setColor(yellow);
+  ringed->outlineColour = {0.08f, 0.05f, 0.02f, 0.95f};
+  ringed->outlineWidth = 8.f;
+  f.engine->awakePending();
+  client::Pixels p = frame();
+  auto count = [&](int x0, int x1, auto pred) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = x0; x < x1; ++x) n += pred(p.at(x, y)) ? 1 : 0;
+    return n;
+  };
+  auto dark = [](glm::ivec4 c4) { return c4.x + c4.y + c4.z < 200; };
+  auto isYellow = [](glm::ivec4 c4) { return near(c4, 255, 230, 60, 12); };
+  EXPECT_EQ(count(0, kWidth / 2, dark), 0) << "without a ring the number is lost on the yellow";
+  const int ring = count(kWidth / 2, kWidth, dark);
+  EXPECT_GT(ring, 150) << "a dark ring round the glyphs";
+  // Inside the ring the glyphs stay yellow: along the ringed number's middle row,
+  // a dark run is followed by yellow before the next dark run.
+  const int row = kHeight / 2;
+  int switches = 0;
+  bool wasDark = false;
+  for (int x = kWidth / 2; x < kWidth; ++x) {
+    bool d = dark(p.at(x, row));
+    if (d != wasDark) ++switches;
+    wasDark = d;
+  }
+  EXPECT_GE(switches, 4) << "ring, glyph, ring";
+  EXPECT_GT(count(kWidth / 2, kWidth, isYellow), 0);
+}
+
 TEST_F(CanvasDraw, FillsRotationPivotScaleAlphaAndActivity) {
   eng::Engine& e = f.e();
   ui::Canvas* c = ui::makeCanvas(e, "Main");

@@ -70,6 +70,62 @@ TEST_F(FeedbackTest, ThePlayCameraStaysInsideTheArenaWhenTheTruckBacksUpToAWall)
   EXPECT_GT(glm::dot(cam->forward(), toTruck), 0.9f);
 }
 
+// At a ram the play camera climbs and steps out to look past the player's
+// truck: the struck rival and its "-N" are in view, the line of sight to the
+// rival clear of the player's truck (which hid it from the trailing place);
+// a couple of seconds later the camera trails as before.
+TEST_F(FeedbackTest, AtARamTheCameraLooksPastThePlayersTruckAtTheRival) {
+  eng::fx::FxSystem::of(e()).setSimulating(true);  // feedback runs where somebody watches, as under a window
+  startArena(0);
+  auto& g = gc();
+  playFromBriefing();
+  auto* rival = g.AiCars[0].get();
+  auto* player = g.playerCarObj->getComponent<eng::RigidBody>();
+  rival->getComponent<eng::TruckController>()->control = false;
+  g.playerCarObj->getComponent<eng::TruckController>()->control = false;
+  rival->getComponent<eng::RigidBody>()->teleport({0.f, 1.6f, 0.f}, eng::headingToQuat(180.f));
+  player->teleport({0.f, 1.6f, -12.f}, eng::headingToQuat(0.f));
+  auto* cam = obj("smoothFollowCam");
+  auto* trail = cam->getComponent<eng::TrailingCamera>();
+  trail->snap();
+  frames(20);
+  auto& physics = eng::PhysicsWorld::of(e());
+  // What the eye meets first on its way to the rival's body.
+  auto firstSeen = [&]() -> eng::GameObject* {
+    eng::Vec3 to = rival->position() - cam->position();
+    auto hit = physics.raycast(cam->position(), glm::normalize(to), glm::length(to) + 2.f);
+    return hit && hit->body ? hit->body->gameObject()->root() : nullptr;
+  };
+  const float restHeight = cam->position().y - g.playerCarObj->position().y;
+  EXPECT_EQ(trail->focusWeight(), 0.f);
+
+  auto* health = rival->getComponent<gameplay::EnemyCollision>();
+  const float before = health->Health;
+  player->setLinearVelocity({0.f, 0.f, 25.f});
+  int f = 0;
+  for (; f < 60 && health->Health >= before; ++f) frames(1);
+  ASSERT_LT(health->Health, before) << "the ram hurt the rival";
+  EXPECT_LT(trail->focusWeight(), 0.1f);
+  EXPECT_EQ(firstSeen(), g.playerCarObj.get()) << "from the trailing place the player's own truck hides the rival";
+  frames(30);  // eased in
+  EXPECT_GT(trail->focusWeight(), 0.99f);
+  EXPECT_GT(cam->position().y - g.playerCarObj->position().y, restHeight + 2.f) << "the camera climbed";
+  EXPECT_EQ(firstSeen(), rival) << "it sees the rival past the player's truck";
+  // The rival and its number (3 to 4.5 m over it) are inside the view.
+  auto* camera = cam->getComponent<eng::Camera>();
+  const glm::mat4 vp = camera->projectionMatrix(16.f / 9.f) * camera->viewMatrix();
+  for (float up : {0.f, 3.f, 4.5f}) {
+    glm::vec4 clip = vp * glm::vec4(rival->position() + eng::Vec3(0.f, up, 0.f), 1.f);
+    ASSERT_GT(clip.w, 0.f);
+    EXPECT_LT(std::abs(clip.x / clip.w), 0.9f) << up;
+    EXPECT_LT(std::abs(clip.y / clip.w), 0.9f) << up;
+  }
+
+  frames(150);  // held, then eased back
+  EXPECT_EQ(trail->focusWeight(), 0.f);
+  EXPECT_NEAR(cam->position().y - g.playerCarObj->position().y, restHeight, 0.6f) << "back behind the truck";
+}
+
 // A wreck is the dead truck's own shape, charred and smoking for its life; it
 // is set down clear of the truck that rammed it, and a truck driving into it
 // meets its side instead of climbing onto it.
