@@ -168,6 +168,27 @@ std::string patternCacheFolder() {
   return {};
 }
 
+PatternImage halved(const PatternImage& img) {
+  PatternImage out;
+  out.width = std::max(1, img.width / 2);
+  out.height = std::max(1, img.height / 2);
+  out.channels = img.channels;
+  out.pixels.resize(size_t(out.width) * size_t(out.height) * size_t(out.channels));
+  const int sx = img.width > 1 ? 2 : 1, sy = img.height > 1 ? 2 : 1;
+  const size_t c = size_t(img.channels);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      for (size_t k = 0; k < c; ++k) {
+        int sum = 0;
+        for (int j = 0; j < sy; ++j)
+          for (int i = 0; i < sx; ++i)
+            sum += img.pixels[(size_t(y * sy + j) * size_t(img.width) + size_t(x * sx + i)) * c + k];
+        const int n = sx * sy;
+        out.pixels[(size_t(y) * size_t(out.width) + size_t(x)) * c + k] = static_cast<uint8_t>((sum + n / 2) / n);
+      }
+  return out;
+}
+
 PatternImage cachedDirtPattern(const std::string& folder) {
   namespace fs = std::filesystem;
   if (folder.empty()) return dirtPattern();

@@ -23,6 +23,12 @@ PatternImage crowdPattern(int seatPixels);
 // stripe's share), grille slats (green) and tyre tread (blue) as multipliers.
 PatternImage bandPattern();
 
+// The next smaller level of a mip chain (each side halved, down to 1): every
+// texel the mean of the two or four it covers. Made here rather than by the
+// driver, whose mipmap blits a software rasteriser compiles anew for each
+// texture format in each context.
+PatternImage halved(const PatternImage& img);
+
 // The dirt is the slow one to make: kept in `folder` (made if missing) and read
 // back from there, checked, at the next start. "" keeps nothing on disk.
 PatternImage cachedDirtPattern(const std::string& folder);

@@ -146,9 +146,16 @@ unsigned uploadPattern(const PatternImage& img) {
   gl::GenTextures(1, &t);
   gl::BindTexture(GL_TEXTURE_2D, t);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(kInternal[img.channels]), img.width, img.height, 0,
-                 kFormats[img.channels], GL_UNSIGNED_BYTE, img.pixels.data());
-  gl::GenerateMipmap(GL_TEXTURE_2D);
+  // The mip levels are made here (patterns.h says why), down to 1 x 1.
+  PatternImage smaller;
+  const PatternImage* level = &img;
+  for (int l = 0;; ++l) {
+    gl::TexImage2D(GL_TEXTURE_2D, l, static_cast<GLint>(kInternal[img.channels]), level->width, level->height, 0,
+                   kFormats[img.channels], GL_UNSIGNED_BYTE, level->pixels.data());
+    if (level->width == 1 && level->height == 1) break;
+    smaller = halved(*level);
+    level = &smaller;
+  }
   // Bilinear within the nearest level: the patterns are noisy enough that the
   // steps between levels do not show, and a pixel reads half the texels.
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);

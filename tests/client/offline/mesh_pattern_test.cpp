@@ -36,6 +36,27 @@ INSTANTIATE_TEST_SUITE_P(Shapes, Winding,
                          testing::Values(Shape::Box, Shape::Wedge, Shape::Cylinder, Shape::Tyre, Shape::Cone,
                                          Shape::Sphere, Shape::TyreStack));
 
+// The mip levels the client makes itself: each texel the rounded mean of the
+// ones it covers, a strip one texel high halved along its length only, and
+// every chain ending at 1 x 1.
+TEST(MipChain, EachLevelIsTheMeanOfTheOneAboveDownToOneTexel) {
+  client::PatternImage two{4, 2, 2, {0, 10, 2, 20, 4, 30, 6, 40, 8, 50, 10, 60, 13, 70, 14, 81}};
+  client::PatternImage h = client::halved(two);
+  EXPECT_EQ(h.width, 2);
+  EXPECT_EQ(h.height, 1);
+  EXPECT_EQ(h.pixels, (std::vector<uint8_t>{5, 35, 9, 55}));  // (0+2+8+10)/4, (10+20+50+60)/4; (4+6+13+14)/4 rounded, ...
+  client::PatternImage strip{4, 1, 1, {0, 255, 100, 101}};
+  EXPECT_EQ(client::halved(strip).pixels, (std::vector<uint8_t>{128, 101}));
+  for (client::PatternImage img : {client::bandPattern(), client::crowdPattern(8)}) {
+    int levels = 1;
+    while (img.width > 1 || img.height > 1) {
+      img = client::halved(img);
+      ASSERT_EQ(img.pixels.size(), size_t(img.width) * img.height * img.channels);
+      ASSERT_LT(++levels, 20);
+    }
+  }
+}
+
 TEST(FloorCache, ReadsBackWhatItWroteAndRemakesADamagedFile) {
   testing_support::TempDir dir;
   client::PatternImage made = client::cachedDirtPattern(dir.path().string());
