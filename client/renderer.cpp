@@ -139,6 +139,14 @@ const PatternImage& floorDirt() {
   return image;
 }
 
+// The crowd at the two details the levels use, made once a process too.
+const PatternImage& crowd(int seatPixels) {
+  static std::map<int, PatternImage> made;
+  auto it = made.find(seatPixels);
+  if (it == made.end()) it = made.emplace(seatPixels, crowdPattern(seatPixels)).first;
+  return it->second;
+}
+
 unsigned uploadPattern(const PatternImage& img) {
   static const GLenum kFormats[5] = {0, GL_RED, GL_RG, GL_RGB, GL_RGBA};
   static const GLenum kInternal[5] = {0, GL_R8, GL_RG8, GL_RGB8, GL_RGBA8};
@@ -473,7 +481,7 @@ unsigned Renderer::patternTexture(int surface) {
     case 2: t = uploadPattern(bandPattern()); break;
     default:
       crowdSeatPixels_ = level_.crowdSeatPixels;
-      t = uploadPattern(crowdPattern(crowdSeatPixels_));
+      t = uploadPattern(crowd(crowdSeatPixels_));
       break;
   }
   return t;
