@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
@@ -461,6 +462,11 @@ void Engine::removeListener(int h) {
 }
 
 // ---------------------------------------------------------------- systems
+
+size_t Engine::nextSystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 void Engine::addSystem(System* s) {
   if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);

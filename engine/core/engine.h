@@ -149,14 +149,15 @@ class Engine {
   void removeSystem(System* s);
   template <class T>
   T* system() const {
-    // Asked for many times a frame: the answer per type is kept until the list changes.
-    const std::type_info* key = &typeid(T);
-    for (auto& [k, found] : systemCache_)
-      if (k == key) return static_cast<T*>(found);
+    // Asked for many times a frame: the answer per type is kept, in a slot of
+    // its own, until the list changes.
+    static const size_t slot = nextSystemSlot();
+    if (slot < systemCache_.size() && systemCache_[slot].known) return static_cast<T*>(systemCache_[slot].found);
     T* found = nullptr;
     for (auto* s : systems_)
       if ((found = dynamic_cast<T*>(s))) break;
-    systemCache_.emplace_back(key, found);
+    if (slot >= systemCache_.size()) systemCache_.resize(slot + 1);
+    systemCache_[slot] = KnownSystem{true, found};
     return found;
   }
   // Systems the engine owns (created on demand by the facility that needs them).
@@ -276,7 +277,13 @@ class Engine {
 
   std::vector<System*> systems_;
   std::vector<System*> systemsCopy_;
-  mutable std::vector<std::pair<const std::type_info*, void*>> systemCache_;
+  struct KnownSystem {
+    bool known = false;
+    void* found = nullptr;
+  };
+  // Indexed by the slot each system type draws once per process.
+  static size_t nextSystemSlot();
+  mutable std::vector<KnownSystem> systemCache_;
   std::vector<std::unique_ptr<System>> owned_;
   TimeState time_;
   PrefStore* prefs_ = nullptr;

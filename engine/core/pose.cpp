@@ -14,11 +14,7 @@ float stepBlend(const TimeState& t) {
 }
 
 namespace {
-const PoseHistory* historyOf(const GameObject& o) {
-  for (auto& c : o.components())
-    if (auto* h = dynamic_cast<const PoseHistory*>(c.get())) return h;
-  return nullptr;
-}
+const PoseHistory* historyOf(const GameObject& o) { return o.getComponent<PoseHistory>(); }
 }  // namespace
 
 Pose blendedPose(const GameObject& o) {

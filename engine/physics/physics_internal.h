@@ -104,6 +104,17 @@ struct PairState {
   Ref<RigidBody> bodyA, bodyB;
 };
 
+using PairKey = std::pair<uint64_t, uint64_t>;  // the two sides' seq, lower first
+
+// The deepest point of a pair's contact found after a step.
+struct Touch {
+  Entry* a = nullptr;  // lower seq
+  Entry* b = nullptr;
+  int childA = -1, childB = -1;
+  btScalar depth = 0;
+  btVector3 point, normalTowardsA;
+};
+
 struct ContactEvent {
   bool begin = true;
   Ref<GameObject> receiver;   // the body's object (or the static collider's)
@@ -133,7 +144,8 @@ struct WorldImpl {
   bool flushing = false;
   float lastDt = 0.02f;
 
-  std::map<std::pair<uint64_t, uint64_t>, PairState> pairs;
+  std::map<PairKey, PairState> pairs;
+  std::vector<std::pair<PairKey, Touch>> touching;  // detectContacts' list, kept for its room
   std::vector<ContactEvent> pending;  // events waiting for delivery
 
   void registerBody(RigidBody* rb);

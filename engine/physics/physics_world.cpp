@@ -378,14 +378,11 @@ void WorldImpl::endPairsOf(Entry* e) {
 }
 
 void WorldImpl::detectContacts() {
-  struct Touch {
-    Entry* a;
-    Entry* b;
-    int childA, childB;
-    btScalar depth;
-    btVector3 point, normalTowardsA;
-  };
-  std::map<std::pair<uint64_t, uint64_t>, Touch> now;
+  // The pairs touching after this step, by key, the deepest point of each (of
+  // equal depths, the manifold met first). A sorted list kept between steps:
+  // it is made at every step, and a map cost a node per pair.
+  auto& now = touching;
+  now.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -407,17 +404,26 @@ void WorldImpl::detectContacts() {
     t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
     // The library's normal points from body 1 towards body 0.
     t.normalTowardsA = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
-    auto key = std::make_pair(t.a->seq, t.b->seq);
-    auto it = now.find(key);
-    if (it == now.end())
-      now.emplace(key, t);
-    else if (t.depth < it->second.depth)
-      it->second = t;
+    now.emplace_back(std::make_pair(t.a->seq, t.b->seq), t);
   }
+  std::stable_sort(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  size_t kept = 0;
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (kept > 0 && now[kept - 1].first == now[i].first) {
+      if (now[i].second.depth < now[kept - 1].second.depth) now[kept - 1] = now[i];
+    } else {
+      now[kept++] = now[i];
+    }
+  }
+  now.resize(kept);
+  auto touches = [&](const PairKey& key) {
+    auto it = std::lower_bound(now.begin(), now.end(), key, [](const auto& x, const PairKey& k) { return x.first < k; });
+    return it != now.end() && it->first == key;
+  };
 
   // Ends first, then begins, each in pair order.
   for (auto it = pairs.begin(); it != pairs.end();) {
-    if (!now.count(it->first)) {
+    if (!touches(it->first)) {
       pending.push_back(makeEvent(false, it->second, true, btVector3(0, 0, 0), btVector3(0, 0, 0)));
       pending.push_back(makeEvent(false, it->second, false, btVector3(0, 0, 0), btVector3(0, 0, 0)));
       it = pairs.erase(it);
