@@ -1,5 +1,6 @@
 #include "gameplay/clock_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -11,33 +12,34 @@ std::string formatClock(float seconds) {
 
   // Round the shortest decimal text of the float, so 9.95f (stored as
   // 9.9499998...) reads 10.0 as the player would expect from "9.95".
+  // Worked in one buffer (the clocks are written every frame): room in front
+  // for a carry, a leading zero and the sign; the largest float has 39 digits.
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(seconds), std::chars_format::fixed);
-  std::string digits(buf, res.ptr);
-  std::string whole = digits, frac;
-  if (auto dot = digits.find('.'); dot != std::string::npos) {
-    whole = digits.substr(0, dot);
-    frac = digits.substr(dot + 1);
-  }
-  int tenth = frac.empty() ? 0 : frac[0] - '0';
-  bool up = frac.size() > 1 && frac[1] >= '5';
+  char* begin = buf + 8;
+  char* end = std::to_chars(begin, buf + sizeof buf - 2, std::fabs(seconds), std::chars_format::fixed).ptr;
+  char* dot = std::find(begin, end, '.');
+  int tenth = dot + 1 < end ? dot[1] - '0' : 0;
+  bool up = dot + 2 < end && dot[2] >= '5';
   if (up && ++tenth == 10) {
     tenth = 0;
-    int i = static_cast<int>(whole.size()) - 1;
-    for (; i >= 0; --i) {
-      if (whole[i] == '9') {
-        whole[i] = '0';
+    char* i = dot - 1;
+    for (; i >= begin; --i) {
+      if (*i == '9') {
+        *i = '0';
       } else {
-        ++whole[i];
+        ++*i;
         break;
       }
     }
-    if (i < 0) whole.insert(whole.begin(), '1');
+    if (i < begin) *--begin = '1';
   }
-  while (whole.size() < 2) whole.insert(whole.begin(), '0');
-  std::string out = whole + "." + static_cast<char>('0' + tenth);
-  bool zero = out.find_first_not_of("0.") == std::string::npos;
-  return (seconds < 0 && !zero) ? "-" + out : out;
+  while (dot - begin < 2) *--begin = '0';
+  dot[0] = '.';
+  dot[1] = static_cast<char>('0' + tenth);
+  end = dot + 2;
+  bool zero = std::all_of(begin, end, [](char c) { return c == '0' || c == '.'; });
+  if (seconds < 0 && !zero) *--begin = '-';
+  return std::string(begin, end);
 }
 
 }  // namespace gameplay

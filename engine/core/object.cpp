@@ -260,8 +260,11 @@ void GameObject::setRotation(const Quat& world) {
 }
 
 void GameObject::setPositionAndRotation(const Vec3& world, const Quat& rot) {
-  setPosition(world);
-  setRotation(rot);
+  // As setPosition then setRotation (the parent's pose does not move between
+  // them), with one round of marking the children.
+  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * rot : rot);
+  markTransformDirty();
 }
 
 void GameObject::attach(std::unique_ptr<Component> c, unsigned hooks) {
