@@ -12,8 +12,6 @@ namespace eng {
 
 Component::~Component() = default;
 
-Engine& Component::engine() const { return owner_->engine(); }
-
 const std::string& Component::typeName() const {
   if (typeName_.empty()) {
     std::string full = demangledTypeName(typeid(*this));
@@ -221,24 +219,6 @@ void GameObject::setLocalRotation(const Quat& q) {
 void GameObject::setLocalScale(const Vec3& s) {
   localScale_ = s;
   markTransformDirty();
-}
-
-Vec3 GameObject::position() const {
-  if (!parent_) return localPosition_;
-  if (worldDirty_) refreshWorld();
-  return worldPosition_;
-}
-
-Quat GameObject::rotation() const {
-  if (!parent_) return localRotation_;
-  if (worldDirty_) refreshWorld();
-  return worldRotation_;
-}
-
-Vec3 GameObject::lossyScale() const {
-  if (!parent_) return localScale_;
-  if (worldDirty_) refreshWorld();
-  return worldScale_;
 }
 
 Vec3 GameObject::transformPoint(const Vec3& local) const { return position() + rotation() * (lossyScale() * local); }

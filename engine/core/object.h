@@ -179,9 +179,22 @@ class GameObject : public Object {
   void setLocalScale(const Vec3& s);
   void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(eulerToQuat(degrees)); }
   Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  // Inline: asked everywhere, many times a frame.
+  Vec3 position() const {
+    if (!parent_) return localPosition_;
+    if (worldDirty_) refreshWorld();
+    return worldPosition_;
+  }
+  Quat rotation() const {
+    if (!parent_) return localRotation_;
+    if (worldDirty_) refreshWorld();
+    return worldRotation_;
+  }
+  Vec3 lossyScale() const {
+    if (!parent_) return localScale_;
+    if (worldDirty_) refreshWorld();
+    return worldScale_;
+  }
   void setPosition(const Vec3& world);
   void setRotation(const Quat& world);
   void setPositionAndRotation(const Vec3& world, const Quat& rot);
@@ -307,6 +320,8 @@ class GameObject : public Object {
   mutable bool worldDirty_ = true;
   int sceneIndex_ = -1;
 };
+
+inline Engine& Component::engine() const { return owner_->engine(); }
 
 // Named handlers.
 std::optional<Handler> findHandler(Component* c, std::string_view name);
