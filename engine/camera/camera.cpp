@@ -64,6 +64,9 @@ void Camera::publish(Publisher& p) {
 
 namespace {
 // Shortest signed turn from a to b, degrees.
+// The steepest the trailing camera looks down at its target, swung up over a wall (85 degrees).
+constexpr float kSteepest = 1.4835f;
+
 float deltaAngle(float a, float b) {
   float d = std::fmod(b - a, 360.f);
   if (d > 180.f) d -= 360.f;
@@ -102,7 +105,30 @@ void TrailingCamera::place(float headingBlend, float heightBlend, float reachBle
     Vec3 dir = out / full;
     float free = avoidWalls ? clearance(look, dir, full + wallMargin) - wallMargin : full;
     free = std::clamp(free, 0.f, full);
-    pulledIn_ = free < full - 1e-3f;
+    // A wall behind: the boom swings up over the target, steeply enough to
+    // stay on the target's side of the wall, rather than in towards it (backed
+    // against a wall, pulled in, the camera would sit in the truck's own back;
+    // left over the wall's top, the wall would hide the truck's lower half).
+    // The wall is looked for level with the look point too, so low blocks the
+    // line of sight clears do not count, and walls it clears do.
+    const Vec3 flat(out.x, 0.f, out.z);
+    const float across = glm::length(flat);
+    const float natural = std::atan2(out.y, across);
+    float raise = 0.f;
+    if (avoidWalls && across > 1e-3f) {
+      float room = free < full - 1e-3f ? free * across / full : across;  // along the floor, up to the wall
+      room = std::min(room, clearance(look, flat / across, across + wallMargin) - wallMargin);
+      if (room < across - 1e-3f) raise = std::max(0.f, std::acos(std::clamp(room / full, 0.f, 1.f)) - natural);
+    }
+    raise = std::min(raise, std::max(0.f, kSteepest - natural));
+    // Up at once, down gently.
+    raise_ = raise >= raise_ ? raise : raise_ + (raise - raise_) * reachBlend;
+    if (raise_ > 1e-4f && across > 1e-3f) {
+      float elevation = natural + raise_;
+      dir = flat / across * std::cos(elevation) + kUp * std::sin(elevation);
+      free = std::clamp(clearance(look, dir, full + wallMargin) - wallMargin, 0.f, full);
+    }
+    pulledIn_ = raise_ > 1e-3f || free < full - 1e-3f;
     // In at once (the wall must never fill the screen), out again gently.
     if (reach_ < 0.f || free < reach_) {
       reach_ = free;
@@ -130,6 +156,7 @@ float TrailingCamera::clearance(const Vec3& from, const Vec3& dir, float length)
 
 void TrailingCamera::snap() {
   reach_ = -1.f;
+  raise_ = 0.f;
   place(1.f, 1.f, 1.f);
 }
 
@@ -192,6 +219,7 @@ void TrailingCamera::publish(Publisher& p) {
   p.field("avoidWalls", avoidWalls);
   p.field("currentDistance", reach_);
   p.field("pulledIn", pulledIn_);
+  p.field("raise", raise_);
   p.field("shake", shake_);
   p.field("focus", focus_);
   p.field("focusWeight", focusWeight());

@@ -34,9 +34,11 @@ class Camera : public Behaviour {
 // Trails its target from behind: keeps `distance` behind it and `height` above
 // it, swings round to the target's heading with rotationDamping and eases to
 // its height with heightDamping (both per second), and looks at the target.
-// Static geometry (a wall) between the target and that place pulls the camera
-// in at once to just short of it; it eases back out once the view is clear.
-// Moving bodies (the trucks) never pull it in.
+// Static geometry (a wall) between the target and that place swings the
+// camera up over the target at once, steeply enough to stay short of the wall
+// (at most 85 degrees down), and pulls it in where even that is blocked; it
+// eases back down and out once the view is clear. Moving bodies (the trucks)
+// never move it.
 class TrailingCamera : public Behaviour {
  public:
   Ref<GameObject> target;
@@ -73,7 +75,7 @@ class TrailingCamera : public Behaviour {
   // 0 (trailing as usual) to 1 (fully looking past).
   float focusWeight() const;
   // How far from the look point the camera is now (shorter than the full
-  // distance while a wall stands in the way).
+  // distance while a wall stands in the way even of the swung-up boom).
   float currentDistance() const { return reach_; }
   bool pulledIn() const { return pulledIn_; }
 
@@ -85,6 +87,7 @@ class TrailingCamera : public Behaviour {
   // The free length along the ray from `from` (at most `length`), skipping moving bodies.
   float clearance(const Vec3& from, const Vec3& dir, float length) const;
   float reach_ = -1.f;  // below 0 until first placed
+  float raise_ = 0.f;   // radians the boom is swung up over a wall
   float restHeight_ = 0.f;
   bool pulledIn_ = false;
   float shake_ = 0.f;

@@ -49,8 +49,9 @@ TEST_F(FeedbackTest, EverySliderInTheArenaDrivesItsFillAndThePlayersBarShadesToR
   }
 }
 
-// Backed up to the south wall, facing north: the play camera stays on the
-// arena's side of the wall and keeps the truck in view.
+// Backed up to the south wall, facing north, a few metres off and then with
+// its tail against it: the play camera stays on the arena's side of the wall,
+// swung up over the truck rather than in its back, and sees the whole truck.
 TEST_F(FeedbackTest, ThePlayCameraStaysInsideTheArenaWhenTheTruckBacksUpToAWall) {
   startArena(0);
   auto& g = gc();
@@ -58,16 +59,40 @@ TEST_F(FeedbackTest, ThePlayCameraStaysInsideTheArenaWhenTheTruckBacksUpToAWall)
   eng::GameObject* wall = obj("Arena/WallSouth");
   const float inner = wall->position().z + wall->getComponent<eng::BoxCollider>()->size().z * 0.5f;
   auto* body = g.playerCarObj->getComponent<eng::RigidBody>();
-  body->teleport({0.f, 1.5f, inner + 3.f}, eng::headingToQuat(0.f));
-  body->setLinearVelocity({0.f, 0.f, 0.f});
   g.playerCarObj->getComponent<eng::TruckController>()->control = false;
-  frames(90);
   auto* cam = obj("smoothFollowCam");
   auto* trail = cam->getComponent<eng::TrailingCamera>();
-  EXPECT_TRUE(trail->pulledIn());
-  EXPECT_GT(cam->position().z, inner + 0.2f);
-  eng::Vec3 toTruck = glm::normalize(g.playerCarObj->position() - cam->position());
-  EXPECT_GT(glm::dot(cam->forward(), toTruck), 0.9f);
+  auto* camera = cam->getComponent<eng::Camera>();
+  auto& physics = eng::PhysicsWorld::of(e());
+  for (float gap : {6.f, 3.f, 2.4f}) {  // truck's origin to the wall; at 2.4 its tail touches
+    SCOPED_TRACE(gap);
+    body->teleport({0.f, 1.5f, inner + gap}, eng::headingToQuat(0.f));
+    body->setLinearVelocity({0.f, 0.f, 0.f});
+    frames(90);
+    const eng::Vec3 truck = g.playerCarObj->position();
+    EXPECT_TRUE(trail->pulledIn());
+    EXPECT_GT(cam->position().z, inner + 0.2f) << "on the truck's side of the wall";
+    EXPECT_GT(glm::length(cam->position() - truck), 5.f) << "not in the truck's back";
+    eng::Vec3 toTruck = truck - cam->position();
+    EXPECT_GT(glm::dot(cam->forward(), glm::normalize(toTruck)), 0.9f);
+    // Nothing static between the eye and the truck, and all of it in the view.
+    auto hit = physics.raycast(cam->position(), glm::normalize(toTruck), glm::length(toTruck));
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->body) << "the line of sight meets the truck, not a wall";
+    const glm::mat4 vp = camera->projectionMatrix(16.f / 9.f) * camera->viewMatrix();
+    for (eng::Vec3 corner : {eng::Vec3(-1.5f, 1.f, 2.5f), eng::Vec3(1.5f, 1.f, 2.5f), eng::Vec3(-1.5f, -1.2f, -2.5f),
+                             eng::Vec3(1.5f, -1.2f, -2.5f)}) {
+      glm::vec4 clip = vp * glm::vec4(truck + corner, 1.f);
+      ASSERT_GT(clip.w, 0.f);
+      EXPECT_LT(std::abs(clip.x / clip.w), 1.f);
+      EXPECT_LT(std::abs(clip.y / clip.w), 1.f);
+    }
+  }
+  // Driven away from the wall, the camera settles back behind the truck.
+  body->teleport({0.f, 1.5f, 0.f}, eng::headingToQuat(0.f));
+  frames(240);
+  EXPECT_FALSE(trail->pulledIn());
+  EXPECT_NEAR(trail->currentDistance(), glm::length(eng::Vec2(trail->distance, trail->height - trail->lookHeight)), 0.2f);
 }
 
 // At a ram the play camera climbs and steps out to look past the player's

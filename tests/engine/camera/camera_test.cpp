@@ -119,7 +119,10 @@ namespace {
 // The trailing camera against real geometry: a wall behind the target pulls it
 // in at once to just short of the wall; a moving body in the line does not; with
 // the wall gone it eases back out to its full distance.
-TEST_F(CameraTest, TrailingCameraPullsInFrontOfAWallButNotInFrontOfAMovingBody) {
+// A wall behind swings the camera up over the truck, in front of the wall and
+// as far from the truck as before; a roof over that pulls it in as well. Once
+// clear it eases back. A loose body (a truck) in the way moves it not at all.
+TEST_F(CameraTest, TrailingCameraSwingsUpInFrontOfAWallButNotForAMovingBody) {
   PhysicsWorld::of(e()).setGravity({0, 0, 0});
   auto* target = e().createObject("Truck");
   target->setPosition({0, 1, 0});  // heading 0: the camera trails to the south (-z)
@@ -131,7 +134,9 @@ TEST_F(CameraTest, TrailingCameraPullsInFrontOfAWallButNotInFrontOfAMovingBody) 
   tc->snap();
   const Vec3 look = target->position() + Vec3(0, tc->lookHeight, 0);
   const float full = glm::length(camObj->position() - look);
+  const float restY = camObj->position().y;
   EXPECT_FALSE(tc->pulledIn());
+  auto lookingAtTheTruck = [&] { return glm::dot(camObj->forward(), glm::normalize(look - camObj->position())); };
 
   auto* wall = e().createObject("Wall");
   wall->setPosition({0, 2, -5.5f});  // its north face at z = -5
@@ -139,22 +144,34 @@ TEST_F(CameraTest, TrailingCameraPullsInFrontOfAWallButNotInFrontOfAMovingBody) 
   frames(1);
   EXPECT_TRUE(tc->pulledIn());
   EXPECT_GT(camObj->position().z, -5.f + 0.2f) << "in front of the wall, not in it";
-  EXPECT_LT(tc->currentDistance(), full * 0.6f);
-  Vec3 toTarget = glm::normalize(look - camObj->position());
-  EXPECT_GT(glm::dot(camObj->forward(), toTarget), 0.999f) << "still looking at the truck";
+  EXPECT_GT(camObj->position().y, restY + 3.f) << "swung up over the truck";
+  EXPECT_NEAR(tc->currentDistance(), full, 0.05f) << "as far from it as before";
+  EXPECT_GT(lookingAtTheTruck(), 0.999f);
+
+  auto* roof = e().createObject("Roof");
+  roof->setPosition({0, 8.5f, -2.f});
+  roof->addComponent<BoxCollider>(Vec3(40, 1, 8));
+  frames(1);
+  EXPECT_LT(tc->currentDistance(), full * 0.8f) << "pulled in under the roof";
+  EXPECT_LT(camObj->position().y, 8.f);
+  EXPECT_GT(camObj->position().z, -5.f + 0.2f);
+  EXPECT_GT(lookingAtTheTruck(), 0.999f);
+  e().destroy(roof);
+  frames(2);  // the roof goes at the end of the first
+  const float before = tc->currentDistance();
+  frames(1);
+  EXPECT_GT(tc->currentDistance(), before) << "eases out, not a jump";
+  EXPECT_LT(tc->currentDistance(), full - 0.05f);
 
   e().destroy(wall);
   auto* crate = e().createObject("Crate");
   crate->setPosition({0, 2, -4});
   crate->addComponent<BoxCollider>(Vec3(3, 3, 1));
   crate->addComponent<RigidBody>()->setMass(500);
-  frames(2);  // the wall goes at the end of the first
-  EXPECT_FALSE(tc->pulledIn()) << "trucks and loose bodies do not pull it in";
-  float before = tc->currentDistance();
-  frames(1);
-  EXPECT_GT(tc->currentDistance(), before) << "eases out, not a jump";
   seconds(3.f);
+  EXPECT_FALSE(tc->pulledIn()) << "trucks and loose bodies do not move it";
   EXPECT_NEAR(tc->currentDistance(), full, 0.05f);
+  EXPECT_NEAR(camObj->position().y, restY, 0.05f) << "back down behind the truck";
 }
 
 TEST_F(CameraTest, AShakeMovesTheCameraBrieflyAndLeavesItsPoseAsItWas) {
