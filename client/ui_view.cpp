@@ -174,8 +174,15 @@ void drawText(Renderer& r, TextRenderer& tr, const ui::Text& t, const ui::RectEl
   int col = static_cast<int>(t.alignment) % 3;  // 0 left, 1 centre, 2 right
   int row = static_cast<int>(t.alignment) / 3;  // 0 top, 1 middle, 2 bottom
   HAlign h = col == 0 ? HAlign::Left : col == 1 ? HAlign::Centre : HAlign::Right;
-  const TextTexture* tex = tr.get(t.text, pixelSize, rw >= 1.f ? static_cast<int>(std::ceil(rw)) : 0, h, face);
+  const int wrap = rw >= 1.f && !t.shrinkToFit ? static_cast<int>(std::ceil(rw)) : 0;
+  const TextTexture* tex = tr.get(t.text, pixelSize, wrap, h, face);
   if (!tex) return;
+  if (t.shrinkToFit && rw >= 1.f && static_cast<float>(tex->width) > rw) {
+    // One line, drawn smaller until it fits the box's width.
+    pixelSize = std::max(2, static_cast<int>(std::floor(static_cast<float>(pixelSize) * rw / static_cast<float>(tex->width))));
+    tex = tr.get(t.text, pixelSize, 0, h, face);
+    if (!tex) return;
+  }
   float w = static_cast<float>(tex->width), ht = static_cast<float>(tex->height);
 
   // The element's axes on screen (y down), from its rotation, so even a

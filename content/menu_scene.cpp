@@ -22,6 +22,7 @@
 #include "frontend/AutoHide.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/MainUtill.h"
+#include "frontend/MenuCues.h"
 #include "frontend/PanalController.h"
 #include "frontend/QualityChoice.h"
 #include "frontend/VehicalSelection.h"
@@ -67,6 +68,7 @@ ui::Text* coinCorner(SceneBuilder& b, GameObject* panel, const std::string& name
   ui::Text* coins = SceneBuilder::pin(b.label(panel, name, "0", {540.f, 310.f}, 34, {160.f, 48.f}), SceneBuilder::kCorner);
   coins->setColor(kGold);
   coins->alignment = ui::TextAlign::Left;
+  coins->shrinkToFit = true;  // a balance of any length stays whole, clear of the screen's edge
   ui::makeImage(coins->gameObject(), "Coin", {40.f, 40.f}, skin::kCoin, ui::kWhite, {-104.f, 0.f})->raycastTarget =
       false;
   return coins;
@@ -86,14 +88,22 @@ ui::Button* styled(ui::Button* btn, ui::Color colour, const char* icon = nullptr
     float s = size.y * 0.5f;
     ui::Image* i = ui::makeImage(btn->gameObject(), "Icon", {s, s}, icon, ui::kWhite, {-size.x * 0.5f + s * 0.9f, 0.f});
     i->raycastTarget = false;
+    // The label centres in what the icon leaves, a gap clear of it.
+    if (auto* label = btn->gameObject()->getComponentInChildren<ui::Text>(true)) {
+      auto* r = label->gameObject()->getComponent<ui::RectElement>();
+      const float iconRight = s * 1.6f;  // the icon reaches 1.4 s in from the left edge
+      r->setAnchoredPosition(r->anchoredPosition() + Vec2(iconRight * 0.5f, 0.f));
+      r->setSizeDelta(r->sizeDelta() - Vec2(iconRight, 0.f));
+    }
   }
   return btn;
 }
 
 // Browsing arrows: big glyphs on a face of the back colour.
-void arrow(ui::Button* btn) {
+ui::Button* arrow(ui::Button* btn) {
   styled(btn, skin::kBack);
   btn->gameObject()->getComponentInChildren<ui::Text>(true)->fontSize = 64;
+  return btn;
 }
 
 // Menu panels stand on the skin's backdrop; windows are rounded panels.
@@ -140,13 +150,42 @@ MenuPanels buildCanvas(SceneBuilder& b, const MenuSettings& settings) {
   return p;
 }
 
-void buildMainMenu(SceneBuilder& b, const MenuPanels& p, const MenuSettings& settings) {
+// A truck's own model drawn in a UI element, standing on its wheels on the
+// garage's stand, seen from `heading` degrees round; the stand turns when `turning`.
+GameObject* truckView(SceneBuilder& b, GameObject* parent, const std::string& name, const PlayerTruckRow& row, Vec2 pos,
+                      Vec2 size, float heading, bool turning) {
+  GameObject* view = ui::makeElement(parent, name, size, pos)->gameObject();
+  auto* mv = view->addComponent<eng::render::ModelView>();
+  mv->heading = 0.f;
+  mv->pitch = 15.f;
+  mv->distance = 10.5f;
+  mv->target = {0.f, 1.1f, 0.f};
+  GameObject* turn = b.engine().createObject("Turntable", view);
+  turn->setLocalRotation(eng::headingToQuat(heading));
+  GameObject* stand = b.engine().createObject("Stand", view);
+  auto* sr = stand->addComponent<eng::render::MeshRenderer>();
+  sr->recipe = standRecipe();
+  sr->material = standMaterial();
+  if (turning) turn->addComponent<eng::render::Turntable>()->degreesPerSecond = 24.f;
+  // The truck stands on its wheels on the stand's top.
+  TruckArt art = truckArt(row.look, row.build, row.name);
+  GameObject* model = truckModel(b.engine(), turn, art);
+  float wheelBottom = restWheelPosition(row.build, 0).y - row.build.wheelRadius;
+  model->setLocalPosition({0.f, -wheelBottom + kStandTop, 0.f});
+  return view;
+}
+
+void buildMainMenu(SceneBuilder& b, const MenuPanels& p, const MenuSettings& settings, const TruckTables& trucks) {
   GameObject* panel = p.mainmenu;
   GameObject* root = p.root;
   auto* pc = panel->addComponent<frontend::PanalController>();
   SceneBuilder::pin(title(b, panel, "MONSTER ARENA", {0.f, 250.f}, 110, {1000.f, 130.f}), SceneBuilder::kUp)->setColor(kGold);
+  // Two of the trucks face each other across PLAY: the first one owned and the biggest.
+  GameObject* show = b.group(panel, "Showcase");
+  truckView(b, show, "TruckLeft", trucks.player.front(), {-390.f, 22.f}, {440.f, 330.f}, 120.f, false);
+  truckView(b, show, "TruckRight", trucks.player.back(), {390.f, 22.f}, {440.f, 330.f}, -120.f, false);
   styled(b.button(panel, "PlayBtn", "PLAY", {0.f, 40.f}, {340.f, 110.f}, panel, "OnClickNext"), skin::kGo, skin::kPlay);
-  const float y = -140.f;
+  const float y = -215.f;
   const Vec2 size{180.f, 64.f};
   styled(b.button(panel, "SettingBtn", "Settings", {-500.f, y}, size, root, "EnableObject", Ref<GameObject>(p.setting)),
          skin::kPlain, skin::kGear);
@@ -208,26 +247,13 @@ void buildGarage(SceneBuilder& b, const MenuPanels& p, const GarageTable& garage
   // Each truck's own model turning on a stand, with its name under it.
   GameObject* trucks = b.group(panel, "Trucks");
   for (int i = 0; i < progress::kVehicleCount; ++i) {
-    GameObject* view = ui::makeElement(trucks, "Truck" + std::to_string(i), {600.f, 420.f}, {-230.f, 40.f})->gameObject();
-    auto* mv = view->addComponent<eng::render::ModelView>();
-    mv->heading = 0.f;
-    mv->pitch = 15.f;
-    mv->distance = 10.5f;
-    mv->target = {0.f, 1.1f, 0.f};
     const auto& row = trucks_.player[size_t(i)];
-    GameObject* stand = b.engine().createObject("Stand", view);
-    auto* sr = stand->addComponent<eng::render::MeshRenderer>();
-    sr->recipe = standRecipe();
-    sr->material = standMaterial();
-    GameObject* turn = b.engine().createObject("Turntable", view);
-    turn->addComponent<eng::render::Turntable>()->degreesPerSecond = 24.f;
-    turn->setLocalRotation(eng::headingToQuat(150.f));
-    // The truck stands on its wheels on the stand's top.
-    TruckArt art = truckArt(row.look, row.build, row.name);
-    GameObject* model = truckModel(b.engine(), turn, art);
-    float wheelBottom = restWheelPosition(row.build, 0).y - row.build.wheelRadius;
-    model->setLocalPosition({0.f, -wheelBottom + kStandTop, 0.f});
-    ui::Text* name = b.label(view, "Name", row.name, {0.f, -200.f}, 60, {560.f, 74.f});
+    GameObject* view = truckView(b, trucks, "Truck" + std::to_string(i), row, {-230.f, 40.f}, {600.f, 420.f}, 150.f, true);
+    // A dark plate on the stand's front, so a yellow name reads on the yellow rim.
+    ui::makeImage(view, "NamePlate", {340.f, 70.f}, skin::kPanel, ui::rgba255(14, 16, 24, 225), {0.f, -205.f})
+        ->raycastTarget = false;
+    ui::Text* name = b.label(view, "Name", row.name, {0.f, -205.f}, 60, {320.f, 74.f});
+    name->shrinkToFit = true;
     name->font = skin::kDisplayFont;
     name->setColor(kGold);
     view->setActive(i == 0);
@@ -263,8 +289,11 @@ void buildGarage(SceneBuilder& b, const MenuPanels& p, const GarageTable& garage
   badge->owned = owned->gameObject();
   vs->userCoin = coinCorner(b, panel, "userCoin");
 
-  arrow(b.button(panel, "LeftBtn", "<", {-540.f, 40.f}, {80.f, 120.f}, panel, "OnClickLeft"));
-  arrow(b.button(panel, "RightBtn", ">", {80.f, 40.f}, {80.f, 120.f}, panel, "OnClickRight"));
+  auto* ends = panel->addComponent<frontend::BrowseEnds>();
+  ends->left = arrow(b.button(panel, "LeftBtn", "<", {-540.f, 40.f}, {80.f, 120.f}, panel, "OnClickLeft"));
+  ends->right = arrow(b.button(panel, "RightBtn", ">", {80.f, 40.f}, {80.f, 120.f}, panel, "OnClickRight"));
+  ends->first = vs->Busues[0];
+  ends->last = vs->Busues[vs->Busues.size() - 1];
   SceneBuilder::pin(
       styled(b.button(panel, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, panel, "OnClickBack"), skin::kBack),
       SceneBuilder::kCorner);
@@ -334,10 +363,14 @@ void buildMissionList(SceneBuilder& b, const MenuPanels& p) {
         ->setColor(ui::rgba255(170, 176, 194));
   }
   pages[1]->setActive(false);
-  arrow(SceneBuilder::pin(b.button(panel, "LeftBtn", "<", {-580.f, 20.f}, {80.f, 120.f}, panel, "OnClickLeft"),
-                          SceneBuilder::kAcross));
-  arrow(SceneBuilder::pin(b.button(panel, "RightBtn", ">", {580.f, 20.f}, {80.f, 120.f}, panel, "OnClickRight"),
-                          SceneBuilder::kAcross));
+  auto* ends = panel->addComponent<frontend::BrowseEnds>();
+  ends->left = arrow(SceneBuilder::pin(b.button(panel, "LeftBtn", "<", {-580.f, 20.f}, {80.f, 120.f}, panel, "OnClickLeft"),
+                                       SceneBuilder::kAcross));
+  ends->right = arrow(SceneBuilder::pin(b.button(panel, "RightBtn", ">", {580.f, 20.f}, {80.f, 120.f}, panel,
+                                                 "OnClickRight"),
+                                        SceneBuilder::kAcross));
+  ends->first = pages[0];
+  ends->last = pages[1];
   SceneBuilder::pin(
       styled(b.button(panel, "BackBtn", "Back", {-540.f, -290.f}, {160.f, 64.f}, panel, "OnClickBack"), skin::kBack),
       SceneBuilder::kCorner);
@@ -429,10 +462,23 @@ void buildCoinShop(SceneBuilder& b, const MenuPanels& p, const MenuSettings& set
   b.label(w, "YouHaveLabel", "You have", {-90.f, -110.f}, 26, {200.f, 40.f});
   ui::Text* coins = b.label(w, "youhave", "0", {90.f, -110.f}, 30, {200.f, 40.f});
   coins->setColor(kGold);
+  coins->shrinkToFit = true;
   coins->gameObject()->addComponent<frontend::youhave>()->cointext = coins;
-  GameObject* host = ui::makeElement(w, "VideoCoinHost", {400.f, 40.f}, {0.f, -170.f})->gameObject();
+  GameObject* host = ui::makeElement(w, "VideoCoinHost", {600.f, 40.f}, {0.f, -170.f})->gameObject();
   auto* grant = host->addComponent<frontend::VideoCoinGrant>();
-  grant->CashEarn = b.label(host, "CashEarn", "", {0.f, 0.f}, 24, {400.f, 40.f});
+  // After a video: "Added +1000, new balance" and the balance it left, one line.
+  ui::Text* earned = b.label(host, "CashEarn", "", {230.f, 0.f}, 26, {280.f, 40.f});
+  earned->alignment = ui::TextAlign::Left;
+  earned->setColor(ui::rgba255(120, 220, 110));
+  earned->shrinkToFit = true;
+  grant->CashEarn = earned;
+  ui::Text* caption = b.label(host, "EarnedLabel", "Added +" + std::to_string(frontend::kVideoCoins) + ", new balance",
+                              {-70.f, 0.f}, 24, {300.f, 40.f});
+  caption->alignment = ui::TextAlign::Right;
+  caption->gameObject()->setActive(false);
+  auto* cue = host->addComponent<frontend::CaptionWhileText>();
+  cue->label = earned;
+  cue->caption = caption->gameObject();
   styled(b.button(w, "CloseBtn", "X", {340.f, 200.f}, {64.f, 64.f}, p.root, "OnExitShop"), skin::kBack);
   panel->setActive(false);
 }
@@ -502,7 +548,7 @@ void buildMenuScene(eng::Engine& e) {
 
   SceneBuilder b(e);
   const MenuPanels panels = buildCanvas(b, settings);
-  buildMainMenu(b, panels, settings);
+  buildMainMenu(b, panels, settings, trucks);
   buildGarage(b, panels, garage, trucks);
   buildMissionList(b, panels);
   buildSettings(b, panels);

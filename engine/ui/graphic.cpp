@@ -29,6 +29,7 @@ void Text::publish(Publisher& p) {
   p.field("text", text);
   publishColor(p);
   p.field("fontSize", fontSize);
+  p.field("shrinkToFit", shrinkToFit);
   static const char* names[] = {"top-left", "top", "top-right", "left", "center", "right", "bottom-left", "bottom",
                                 "bottom-right"};
   p.field("alignment", std::string(names[static_cast<int>(alignment)]));

@@ -63,6 +63,9 @@ class Text : public Graphic {
   int fontSize = 24;  // canvas units
   TextAlign alignment = TextAlign::Center;
   std::string font;  // empty: the client's default face
+  // One line that would run past the box's width is drawn smaller to fit it
+  // (a coin balance of any length stays whole in its counter).
+  bool shrinkToFit = false;
 
   void publish(Publisher& p) override;
 };

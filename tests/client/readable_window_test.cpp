@@ -1,5 +1,6 @@
 // Text that must read whatever is behind it, checked in a real window by its
-// pixels: the mission clock over the sky.
+// pixels: the mission clock over the sky, a coin balance of any length, the
+// garage's truck names over their stand, the garage's arrow at the last truck.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -61,7 +62,7 @@ struct ReadableWindow : testing::Test {
     return p;
   }
   eng::GameObject* obj(const std::string& path) {
-    eng::GameObject* o = f.e().findAny(path);
+    eng::GameObject* o = path.find('/') == std::string::npos ? f.e().findAny(path) : f.e().findPath(path);
     if (!o) throw std::runtime_error("no object " + path);
     return o;
   }
@@ -103,6 +104,52 @@ TEST_F(ReadableWindow, TheMissionClockReadsOverTheSky) {
   obj("ClockBacking")->setActive(false);
   client::Pixels bare = run(2, "clock-bare");
   EXPECT_LT(contrast(bare, inside), 4.5) << "the sky alone would not do: this check sees the backing";
+}
+
+// The largest balance there is stays whole inside its counter, clear of the
+// screen's edge; drawn at its full size it would run out of the box.
+TEST_F(ReadableWindow, ALargeBalanceStaysWholeInItsCounter) {
+  f.prefs->setInt(progress::PlayerCoins, 2147483647);
+  f.e().loadSceneNow(0);
+  client::Pixels menu = run(40, "counter");
+  ui::Rect box = screenRect("mainmenu/CoinCounter");
+  // The rightmost gold pixel in the counter's row (the coin sits left of the box).
+  auto rightmostGold = [&](const client::Pixels& p) {
+    int right = -1;
+    for (int y = int(box.min.y); y < int(box.max().y); ++y)
+      for (int x = int(box.min.x); x < p.width; ++x) {
+        glm::ivec4 c = p.at(x, y);
+        if (c.x > 170 && c.y > 130 && c.z < 110) right = std::max(right, x);
+      }
+    return right;
+  };
+  const int fitted = rightmostGold(menu);
+  ASSERT_GT(fitted, int(box.min.x)) << "the balance is drawn";
+  EXPECT_LE(fitted, int(box.max().x) + 1);
+  EXPECT_LT(fitted, menu.width - 4);
+
+  obj("mainmenu/CoinCounter")->getComponent<ui::Text>()->shrinkToFit = false;
+  EXPECT_GT(rightmostGold(run(2)), int(box.max().x) + 4) << "at its full size it would not fit: the check sees the fit";
+}
+
+// The yellow name of the yellow truck reads on its plate, over the stand's
+// yellow rim; at the last truck the arrow onwards is dimmed.
+TEST_F(ReadableWindow, TheGaragesLastTruckReadsAndItsArrowOnwardsIsDim) {
+  f.e().loadSceneNow(0);
+  run(5);
+  obj("mainmenu")->sendMessage("OnClickNext");
+  for (int i = 0; i < 7; ++i) obj("VehicalSelection")->sendMessage("OnClickRight");
+  client::Pixels garage = run(100, "garage-last");  // past the loading overlay
+  ASSERT_TRUE(obj("VehicalSelection/Trucks/Truck7")->activeInHierarchy());
+  ui::Rect plate = screenRect("VehicalSelection/Trucks/Truck7/NamePlate");
+  EXPECT_GE(contrast(garage, {plate.min + plate.size * 0.1f, plate.size * 0.8f}), 4.5);
+  // A disabled face is drawn grey: its blue drains away.
+  auto blueness = [&](const std::string& path) {
+    ui::Rect r = screenRect(path);
+    glm::ivec4 c = garage.at(int(r.min.x + r.size.x * 0.5f), int(r.min.y + r.size.y * 0.75f));
+    return c.z - c.x;
+  };
+  EXPECT_LT(blueness("VehicalSelection/RightBtn"), blueness("VehicalSelection/LeftBtn") - 20);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "content/menu_data.h"
 #include "engine/input/input.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/MainUtill.h"
@@ -199,6 +200,30 @@ TEST_F(MenuSceneTest, PanelsReachTheScreensEdgesOnEveryShape) {
       EXPECT_NEAR(d.x, reference[i].x, 0.5f) << corners[i].path;
       EXPECT_NEAR(d.y, reference[i].y, 0.5f) << corners[i].path;
     }
+  }
+}
+
+// A button's icon sits left of its label's box, with a gap: the gear never
+// touches the "S" of SETTINGS. The main menu shows two trucks on their stands.
+TEST_F(MenuSceneTest, IconsSitClearOfTheirLabelsAndTheMainMenuShowsTrucks) {
+  e().loadSceneNow(0);
+  frames(1);
+  int icons = 0;
+  e().forEachObject([&](eng::GameObject* o) {
+    eng::GameObject* icon = o->findChild("Icon");
+    eng::GameObject* label = o->findChild("Text");
+    if (!o->getComponent<eng::ui::Button>() || !icon || !label) return;
+    ++icons;
+    const float iconRight = icon->getComponent<eng::ui::RectElement>()->worldCorners()[2].x;
+    const float labelLeft = label->getComponent<eng::ui::RectElement>()->worldCorners()[0].x;
+    EXPECT_GE(labelLeft - iconRight, 4.f) << o->name();
+  });
+  EXPECT_GE(icons, 5);
+  for (const char* side : {"mainmenu/Showcase/TruckLeft", "mainmenu/Showcase/TruckRight"}) {
+    eng::GameObject* view = e().findPath(side);
+    ASSERT_NE(view, nullptr) << side;
+    EXPECT_NE(view->getComponent<eng::render::ModelView>(), nullptr);
+    EXPECT_GT(view->getComponentsInChildren<eng::render::MeshRenderer>().size(), 5u) << "a truck on a stand";
   }
 }
 

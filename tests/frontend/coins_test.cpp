@@ -34,12 +34,17 @@ TEST_F(CoinsTest, AWatchedVideoPaysOnceWhileTheRewardLockIsClosed) {
   EXPECT_EQ(log.count("Add 1000 Coins"), 2);
   EXPECT_EQ(countCalls("showWaterFallRewardAd [101]"), 1);  // the second request is ignored by the lock
   EXPECT_EQ(pref("PlayerCoins"), 250);                        // nothing before the video is watched
+  EXPECT_FALSE(active("shopobj/Window/VideoCoinHost/EarnedLabel")) << "no caption before a credit";
   const uint64_t writes = store().writeCount();
   completeVideo();
   EXPECT_EQ(pref("PlayerCoins"), 1250);
   EXPECT_GT(store().writeCount(), writes);
   EXPECT_EQ(eng::PrefStore(store().path()).getInt("PlayerCoins"), 1250);  // on disk
   EXPECT_EQ(text("shopobj/Window/VideoCoinHost/CashEarn"), "1250");
+  // The balance it left is said for what it is, not a bare number (from the next frame drawn).
+  frames(1);
+  EXPECT_TRUE(active("shopobj/Window/VideoCoinHost/EarnedLabel"));
+  EXPECT_EQ(text("shopobj/Window/VideoCoinHost/EarnedLabel"), "Added +1000, new balance");
   EXPECT_TRUE(bridge().isRequestAble);
   // The counter label catches up within half a second of game time.
   seconds(0.5f);

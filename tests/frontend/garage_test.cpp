@@ -74,6 +74,33 @@ TEST_F(GarageTest, BrowsingStopsAtBothEndsAndShowsOwnership) {
   }
 }
 
+// At either end the arrow that leads nowhere is dimmed and takes no tap; the
+// mission list's arrows do the same at its two pages.
+TEST_F(GarageTest, TheArrowThatLeadsNowhereIsDimmed) {
+  startMenu();
+  openGarage();
+  auto canPress = [&](const char* path) { return comp<eng::ui::Button>(path).interactable; };
+  EXPECT_FALSE(canPress("VehicalSelection/LeftBtn"));
+  EXPECT_TRUE(canPress("VehicalSelection/RightBtn"));
+  for (int i = 0; i < 7; ++i) {
+    ASSERT_TRUE(click("VehicalSelection/RightBtn")) << i;
+    frames(1);
+    EXPECT_TRUE(canPress("VehicalSelection/LeftBtn"));
+  }
+  EXPECT_EQ(garage().busNumber(), 7);
+  EXPECT_FALSE(canPress("VehicalSelection/RightBtn"));
+  EXPECT_FALSE(click("VehicalSelection/RightBtn"));
+  EXPECT_EQ(garage().busNumber(), 7);
+
+  call("VehicalSelection", "OnClickNext");
+  frames(1);
+  EXPECT_FALSE(canPress("LevelSelection/LeftBtn"));
+  ASSERT_TRUE(click("LevelSelection/RightBtn"));
+  frames(1);
+  EXPECT_TRUE(canPress("LevelSelection/LeftBtn"));
+  EXPECT_FALSE(canPress("LevelSelection/RightBtn"));
+}
+
 TEST_F(GarageTest, BuyingWithExactlyThePriceAndOneCoinShort) {
   const int price = table.trucks[2].price;
   ASSERT_GT(price, 0);
