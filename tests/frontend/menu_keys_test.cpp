@@ -23,7 +23,7 @@ std::string walk(const std::string& probe) {
            {"key", "tab"}, {"key", "down"}, {"pad", "dpright"}, {"key", "up"}})
     s += tap(device, name) + probe;
   s += tap("key", "return") + "wait 1\n";
-  for (int i = 0; i < 4; ++i) s += tap("key", "tab");
+  for (int i = 0; i < 3; ++i) s += tap("key", "tab");  // the dimmed < on the first truck takes no focus
   s += probe + tap("pad", "a") + "wait 1\n" + tap("key", "tab") + probe + tap("key", "keypad enter") + "wait 10\n";
   return s;
 }
