@@ -228,18 +228,25 @@ void buildArenaFeedback(SceneBuilder& b, gameplay::GamePlayController* gc, GameO
   GameObject* flash = ui::stretch(ui::makeElement(hud, "HurtFlash"))->gameObject();
   auto* group = flash->addComponent<ui::Group>();
   group->blocksPointer = false;
-  const float w = 1280.f, h = 720.f;
-  // A red band on each edge.
+  // A red band on each edge, anchored to it, so it lines the screen on every shape.
   const float t = 56.f;
   const ui::Color red = ui::rgba255(230, 20, 20, 150);
   struct Edge {
     const char* name;
-    eng::Vec2 size, pos;
-  } edges[] = {{"Top", {w, t}, {0.f, (h - t) * 0.5f}},
-               {"Bottom", {w, t}, {0.f, -(h - t) * 0.5f}},
-               {"Left", {t, h - 2.f * t}, {-(w - t) * 0.5f, 0.f}},
-               {"Right", {t, h - 2.f * t}, {(w - t) * 0.5f, 0.f}}};
-  for (auto& edge : edges) ui::makeImage(flash, edge.name, edge.size, {}, red, edge.pos)->raycastTarget = false;
+    eng::Vec2 anchorMin, anchorMax, pivot, sizeDelta;
+  } edges[] = {{"Top", {0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, t}},
+               {"Bottom", {0.f, 0.f}, {1.f, 0.f}, {0.5f, 0.f}, {0.f, t}},
+               {"Left", {0.f, 0.f}, {0.f, 1.f}, {0.f, 0.5f}, {t, -2.f * t}},
+               {"Right", {1.f, 0.f}, {1.f, 1.f}, {1.f, 0.5f}, {t, -2.f * t}}};
+  for (auto& edge : edges) {
+    ui::Image* band = ui::makeImage(flash, edge.name, {t, t}, {}, red);
+    band->raycastTarget = false;
+    auto* r = band->gameObject()->getComponent<ui::RectElement>();
+    r->setAnchors(edge.anchorMin, edge.anchorMax);
+    r->setPivot(edge.pivot);
+    r->setSizeDelta(edge.sizeDelta);
+    r->setAnchoredPosition(eng::Vec2(0.f));
+  }
   auto* ind = hud->addComponent<gameplay::HitIndicators>();
   ind->controller = gc;
   ind->hurtFlash = group;

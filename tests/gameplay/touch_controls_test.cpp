@@ -472,6 +472,10 @@ TEST_F(TouchArena, TheControlsSitAtTheEdgesOfAWidePhone) {
   EXPECT_NEAR(left.x, 95.f * 1.5f, 1.f);
   EXPECT_NEAR(2340.f - pause.x, 60.f * 1.5f, 1.f);
   EXPECT_NEAR(at("gameTimeText").x, 1170.f, 1.f) << "the clock stays in the middle";
+  // The red rim of a hit lines the wide screen's own edges, not a 16:9 box inside it.
+  EXPECT_NEAR(at("HurtFlash/Left").x, 28.f * 1.5f, 1.f);
+  EXPECT_NEAR(2340.f - at("HurtFlash/Right").x, 28.f * 1.5f, 1.f);
+  EXPECT_NEAR(at("HurtFlash/Top").x, 1170.f, 1.f);
   down(1, "gamePlayBtn/gasButton");
   down(2, "gamePlayBtn/ButtonsControls/leftButton");
   seconds(0.5f);
