@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "client/web_page.h"
 #include "engine/input/haptics.h"
 
 namespace client {
@@ -19,6 +20,8 @@ void installPadHaptics() {
       if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i)))
         SDL_GameControllerRumble(pad, low, high, ms);
     }
+    // In a phone's browser the phone itself buzzes (nothing happens elsewhere).
+    pageVibrate(static_cast<int>(ms));
   });
 }
 

@@ -30,6 +30,7 @@ void pageRunStarted() {
 }
 void pageRunEnded(int status) { EM_ASM({ if (Module.onEnded) Module.onEnded($0); }, status); }
 void pageStoreWritten() { EM_ASM({ if (Module.onSaved) Module.onSaved(); }); }
+void pageVibrate(int ms) { EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, ms); }
 bool pageCoversPoint(float x, float y) {
   return EM_ASM_INT({
     var host = window.monsterArenaHost;
@@ -43,6 +44,7 @@ void pageFrameDrawn() {}
 void pageRunStarted() {}
 void pageRunEnded(int) {}
 void pageStoreWritten() {}
+void pageVibrate(int) {}
 bool pageCoversPoint(float, float) { return false; }
 #endif
 

@@ -18,6 +18,10 @@ void pageRunEnded(int status);
 // The store wrote its file: the page copies the saves folder to IndexedDB.
 void pageStoreWritten();
 
+// Asks the phone to vibrate for `ms` milliseconds (the browser's vibrate call,
+// where the browser has one).
+void pageVibrate(int ms);
+
 // The device's lean across the screen in degrees (positive: right side down),
 // once the page has had one from the device's orientation; nothing before.
 std::optional<float> pageTilt();

@@ -258,6 +258,18 @@ async function main() {
     check(thruster === "1", `NITRO held by the second finger fires the thrusters (axis Thruster ${thruster})`);
     check(moved > 3, `GAS held by the first finger drives the truck (moved ${moved.toFixed(2)} m)`);
 
+    // A ram buzzes the phone: the game makes the page's vibrate call (watched from the page).
+    await page.evaluate(() => {
+      window.vibrations = [];
+      navigator.vibrate = (ms) => window.vibrations.push(ms) > 0;
+    });
+    await game.run("place Enemy0 0 1.75 0 90");
+    await game.run("place PlayerTruck 0 1.75 -8 0");
+    await game.run("velocity PlayerTruck 0 0 14");
+    await game.until("a ram vibrates the phone", () => page.evaluate(() => window.vibrations.length > 0), 300);
+    const buzz = await page.evaluate(() => window.vibrations[0]);
+    check(typeof buzz === "number" && buzz > 0 && buzz <= 300, `a short buzz for a ram (${buzz} ms)`);
+
     // A rewarded video from the page's host pays 1000 coins, and a reload keeps them.
     await game.run("load 0");
     await game.until("the menu is back", async () => (await game.answer("active mainmenu")) === "1");
