@@ -275,7 +275,7 @@ void Client::render() {
   applyQuality();
   try {
     View v = worldView(e_, size.x / size.y);
-    renderer_->setPixelRatio(size.x / std::max(1.f, window_->windowSize().x));
+    renderer_->setPixelRatio(window_->pixelRatio());
     renderer_->beginFrame(static_cast<int>(size.x), static_cast<int>(size.y), v.clear);
     drawWorld(e_, *renderer_, v);
     drawCanvases(e_, *renderer_, *text_, size);

@@ -725,6 +725,7 @@ void Renderer::beginFrame(int width, int height, const eng::Vec4& clear) {
                       std::max(1, int(std::lround(float(height_) * scale))));
     inWorldTarget_ = worldFbo_ != 0;
   }
+  worldSmaller_ = inWorldTarget_;
   gl::BindFramebuffer(GL_FRAMEBUFFER, inWorldTarget_ ? worldFbo_ : 0);
   resetViewport();
   gl::DepthMask(GL_TRUE);

@@ -138,6 +138,8 @@ class Renderer {
   // world is drawn smaller and stretched, the UI stays sharp.
   void setPixelRatio(float ratio) { pixelRatio_ = ratio; }
   float worldScale() const;
+  // The size the last frame's world was drawn at, when smaller than the window (else 0 x 0).
+  glm::ivec2 worldTargetSize() const { return worldSmaller_ ? glm::ivec2(worldW_, worldH_) : glm::ivec2(0); }
   // Restricts drawing to a window rectangle in pixels from the top-left (a 3D view inside the UI); empty: all.
   void setViewportRect(float x, float y, float w, float h);
   void resetViewport();
@@ -216,6 +218,7 @@ class Renderer {
   unsigned worldFbo_ = 0, worldColour_ = 0, worldDepth_ = 0;
   int worldW_ = 0, worldH_ = 0;
   bool inWorldTarget_ = false;
+  bool worldSmaller_ = false;  // this frame's world went through the smaller target
   struct {
     int viewProj;
   } us_{};

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "client/gl.h"
@@ -101,6 +102,12 @@ Window::Window(const WindowConfig& config) {
   description_ = (gles_ ? "OpenGL ES " : "OpenGL ") + str(GL_VERSION) + ", " + str(GL_RENDERER);
   fullscreen_ = config.fullscreen;
   windowed_ = eng::Vec2(float(config.width), float(config.height));
+  pixelRatio_ = config.pixelRatio;
+  if (const char* r = std::getenv("MA_PIXEL_RATIO"); r && pixelRatio_ <= 0.f) {
+    char* end = nullptr;
+    float v = std::strtof(r, &end);
+    if (end != r && std::isfinite(v) && v >= 0.25f && v <= 8.f) pixelRatio_ = v;
+  }
 }
 
 void Window::setFullscreen(bool on) {
@@ -123,6 +130,11 @@ eng::Vec2 Window::drawableSize() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   return eng::Vec2(static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h)));
+}
+
+float Window::pixelRatio() const {
+  if (pixelRatio_ > 0.f) return pixelRatio_;
+  return drawableSize().x / windowSize().x;
 }
 
 eng::Vec2 Window::windowSize() const {

@@ -22,6 +22,11 @@ struct WindowConfig {
   bool vsync = true;
   bool gles = false;  // ask for OpenGL ES 3.0 first (what phones and browsers give)
   bool fullscreen = false;  // full screen on the desktop's own mode (no mode change)
+  // Drawable pixels a window point, as a dense screen has (phones: 2 to 3);
+  // 0 takes the platform's, or MA_PIXEL_RATIO's when that is set. Only what the
+  // renderer is told changes (so a desktop or Xvfb draws as a phone would);
+  // pointer coordinates keep the platform's mapping.
+  float pixelRatio = 0.f;
 };
 
 class Window {
@@ -37,6 +42,8 @@ class Window {
   // events); they differ on high-density screens.
   eng::Vec2 drawableSize() const;
   eng::Vec2 windowSize() const;
+  // Drawable pixels a window point: the config's (or MA_PIXEL_RATIO's) where given, else measured.
+  float pixelRatio() const;
   bool gles() const { return gles_; }
   bool vsync() const { return vsync_; }
   // "OpenGL 4.5 (Core Profile) Mesa 22.3.6, llvmpipe (...)"
@@ -56,6 +63,7 @@ class Window {
   bool gles_ = false;
   bool vsync_ = false;
   bool fullscreen_ = false;
+  float pixelRatio_ = 0.f;
   eng::Vec2 windowed_{0.f};
   std::string description_;
 };

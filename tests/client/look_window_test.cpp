@@ -251,6 +251,58 @@ TEST_F(LookWindow, WithoutAShadowMapATruckStandsInABlobShadow) {
   EXPECT_LT(high, highBare - 12.0) << "blob " << high << ", none " << highBare;
 }
 
+// A dense screen (more drawable pixels a point than the level allows) draws
+// the world into a smaller target and stretches it onto the window, while the
+// UI is drawn at the window's own resolution: the same held frame at a faked
+// pixel ratio differs from the 1:1 one over the floor (the world, softer) and
+// not over the opaque face of a HUD button.
+TEST_F(LookWindow, OnADenseScreenTheWorldIsDrawnSmallerAndTheUiAtFullResolution) {
+  f.prefs->setInt(progress::MS, 8);
+  f.e().loadSceneNow(1);
+  run(30);
+  tap(client_test::kWidth / 2, client_test::kHeight / 2 + 20);
+  tapAt("objPanal/Close");
+  run(20);
+  f.e().time().timeScale = 0.f;
+  auto reopen = [&](float ratio) {
+    client.reset();
+    client::WindowConfig wc;
+    wc.width = client_test::kWidth;
+    wc.height = client_test::kHeight;
+    wc.vsync = false;
+    wc.pixelRatio = ratio;
+    client = std::make_unique<client::Client>(f.e(), wc);
+    return run(3);
+  };
+  struct Case {
+    eng::Quality q;
+    float ratio, scale;
+  };
+  for (Case c : {Case{eng::Quality::High, 1.f, 1.f}, Case{eng::Quality::Medium, 1.5f, 1.f},
+                 Case{eng::Quality::High, 3.f, 2.f / 3.f}, Case{eng::Quality::Medium, 3.f, 0.5f},
+                 Case{eng::Quality::Low, 2.f, 0.5f}}) {
+    SCOPED_TRACE(testing::Message() << "quality " << int(c.q) << ", ratio " << c.ratio);
+    f.prefs->setInt(eng::kQualityKey, static_cast<int>(c.q));
+    client::Pixels sharp = reopen(1.f);
+    client::Pixels dense = reopen(c.ratio);
+    EXPECT_FLOAT_EQ(client->renderer().worldScale(), c.scale);
+    glm::ivec2 target = client->renderer().worldTargetSize();
+    ui::Rect floor{Vec2(client_test::kWidth * 0.3f, client_test::kHeight * 0.45f),
+                   Vec2(client_test::kWidth * 0.4f, client_test::kHeight * 0.2f)};
+    ui::Rect pause = screenRect("gamePlayBtn/PauseButton");
+    // Its opaque face round the label: the glyphs' edges blur if the UI is stretched too.
+    ui::Rect face{pause.min + pause.size * Vec2(0.25f, 0.2f), pause.size * Vec2(0.5f, 0.5f)};
+    if (c.scale < 1.f) {
+      EXPECT_EQ(target, glm::ivec2(std::lround(client_test::kWidth * c.scale), std::lround(client_test::kHeight * c.scale)));
+      EXPECT_GT(difference(sharp, dense, floor), 1.0) << "the world drawn smaller, then stretched";
+    } else {
+      EXPECT_EQ(target, glm::ivec2(0)) << "drawn straight into the window";
+      EXPECT_LT(difference(sharp, dense, floor), 0.5);
+    }
+    EXPECT_LT(difference(sharp, dense, face), 0.5) << "the UI at full resolution";
+  }
+}
+
 // Phones and browsers give an OpenGL ES 3.0 context: the same shaders built in
 // that dialect draw the same arena (Mesa gives both here).
 TEST_F(LookWindow, TheArenaDrawnThroughOpenGlEsLooksAsOnDesktopGl) {
