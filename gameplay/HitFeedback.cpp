@@ -27,7 +27,8 @@ void HitFeedback::update() {
 }
 
 eng::TrailingCamera* HitFeedback::playCamera() {
-  if (!camera_) camera_ = engine().findObjectOfType<eng::TrailingCamera>();
+  // The play camera is switched on after the intro: asked for at the first hit it shakes.
+  if (!camera_) camera_ = eng::TrailingCamera::first(engine());
   return camera_.get();
 }
 

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/live_list.h"
 #include "engine/core/pose.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -184,6 +185,14 @@ float TrailingCamera::focusWeight() const {
 }
 
 void TrailingCamera::shake(float amount) { shake_ = std::clamp(shake_ + std::max(0.f, amount), 0.f, 1.f); }
+
+void TrailingCamera::onEnable() { putLive(this); }
+void TrailingCamera::onDisable() { takeLive(this); }
+
+TrailingCamera* TrailingCamera::first(Engine& e) {
+  auto* s = e.system<LiveSet<TrailingCamera>>();
+  return s && !s->list.empty() ? s->list.items().front() : nullptr;
+}
 
 void TrailingCamera::lateUpdate() {
   float dt = engine().time().deltaTime;

@@ -80,6 +80,11 @@ class TrailingCamera : public Behaviour {
   bool pulledIn() const { return pulledIn_; }
 
   void lateUpdate() override;
+  // On the engine's list of trailing cameras while it runs (what the hit feedback shakes).
+  void onEnable() override;
+  void onDisable() override;
+  // The first trailing camera that runs, in the order the objects were made; null when none.
+  static TrailingCamera* first(Engine& e);
   void publish(Publisher& p) override;
 
  private:

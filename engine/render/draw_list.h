@@ -16,10 +16,10 @@
 // Particles are listed by the FxSystem (engine/fx), which also moves them.
 // Every list keeps the order in which the objects were made, so what is drawn
 // never depends on the order things were switched on.
-#include <algorithm>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/live_list.h"
 
 namespace eng {
 class Camera;
@@ -53,43 +53,8 @@ class FlameSource {
   virtual Flame flame() const = 0;
 };
 
-// Live components of one kind, in the order their objects were made (by id;
-// several on one object in the order they were listed).
-template <class T>
-class LiveList {
- public:
-  void add(T* c, uint64_t objectId) {
-    if (std::find_if(items_.begin(), items_.end(), [&](const Entry& e) { return e.item == c; }) != items_.end()) return;
-    auto at = std::upper_bound(items_.begin(), items_.end(), objectId,
-                               [](uint64_t id, const Entry& e) { return id < e.objectId; });
-    items_.insert(at, Entry{c, objectId});
-    dirty_ = true;
-  }
-  void remove(T* c) {
-    if (std::erase_if(items_, [&](const Entry& e) { return e.item == c; })) dirty_ = true;
-  }
-  const std::vector<T*>& items() const {
-    if (dirty_) {
-      view_.clear();
-      for (auto& e : items_) view_.push_back(e.item);
-      dirty_ = false;
-    }
-    return view_;
-  }
-  auto begin() const { return items().begin(); }
-  auto end() const { return items().end(); }
-  size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-
- private:
-  struct Entry {
-    T* item;
-    uint64_t objectId;
-  };
-  std::vector<Entry> items_;
-  mutable std::vector<T*> view_;
-  mutable bool dirty_ = false;
-};
+// Live components of one kind, in the order their objects were made (engine/core/live_list.h).
+using eng::LiveList;
 
 class DrawList : public System {
  public:

@@ -25,6 +25,12 @@ class Selectable : public Component {
   // Whether input would be taken now: active in the hierarchy, interactable,
   // and no Group above locks it. The reason names what stops it.
   InputResult canInteract() const;
+  // On the engine's list of selectables while its object is live (the focus reads it).
+  void onActivated() override;
+  void onDeactivated() override;
+  void onRemoved() override;
+  // The live ones, in hierarchy order (as a scene search finds them).
+  static std::vector<Selectable*> live(Engine& e);
 };
 
 class Button : public Selectable {

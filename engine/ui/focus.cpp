@@ -92,7 +92,7 @@ std::vector<Selectable*> FocusNavigator::candidates() const {
   std::vector<Selectable*> out;
   const Vec2 screen = Input::of(*engine_).screenSize();
   const auto& router = PointerRouter::of(*engine_);
-  for (Selectable* s : engine_->findObjectsOfType<Selectable>()) {
+  for (Selectable* s : Selectable::live(*engine_)) {
     if (!s->canInteract() || !s->gameObject()->getComponent<RectElement>() || !canvasOf(s->gameObject())) continue;
     // A button that is also held (a press area on it: NITRO, GAS) drives; it is no menu entry.
     if (s->gameObject()->getComponent<PointerEvents>()) continue;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/engine.h"
+#include "engine/core/live_list.h"
 #include "engine/input/input.h"
 #include "engine/vehicle/truck_controller.h"
 
@@ -139,11 +140,11 @@ bool AIDriver::anotherIsNearer(const GameObject& t) const {
   const GameObject& self = object();
   Vec3 mine = t.position() - self.position();
   float myDist = glm::dot(mine, mine);
-  // Drivers sit on their trucks' top objects, so the team is among the roots:
-  // walking every object of the arena for it, each step, cost more than driving.
-  for (GameObject* o : engine().roots()) {
-    if (o == &self || !o->activeInHierarchy() || !o->compareTag(self.tag())) continue;
-    if (!o->getComponent<AIDriver>()) continue;
+  // The team: top objects with a driver (they sit on their trucks' top
+  // objects), read from the drivers' own list rather than the scene's roots.
+  for (AIDriver* driver : live<AIDriver>(engine())) {
+    GameObject* o = driver->gameObject();
+    if (o == &self || o->parent() || !o->activeInHierarchy() || !o->compareTag(self.tag())) continue;
     Vec3 d = t.position() - o->position();
     if (glm::dot(d, d) < myDist) return true;
   }
@@ -161,6 +162,10 @@ void AIDriver::onContactBegin(const Contact& c) {
   regroupLeft_ = regroupTime;
   stuckFor_ = 0.f;
 }
+
+void AIDriver::onActivated() { putLive(this); }
+void AIDriver::onDeactivated() { takeLive(this); }
+void AIDriver::onRemoved() { takeLive(this); }
 
 void AIDriver::publish(Publisher& p) {
   p.field("target", target);

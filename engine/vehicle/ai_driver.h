@@ -63,6 +63,10 @@ class AIDriver : public Behaviour {
 
   void fixedUpdate() override;
   void onContactBegin(const Contact& c) override;
+  // On the engine's list of drivers while its object is live (anotherIsNearer reads it).
+  void onActivated() override;
+  void onDeactivated() override;
+  void onRemoved() override;
   void publish(Publisher& p) override;
 
  private:
