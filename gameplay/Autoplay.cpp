@@ -111,7 +111,12 @@ void Autoplay::setSkill(float skill) {
 
 float Autoplay::nextNoise() {
   if (!diceReady_) {
-    dice_ = 0x9E3779B97F4A7C15ull * (uint64_t(seed) + 1);
+    // The seed is scrambled into the starting point: with a plain multiple of
+    // it, seed s + 1 would draw the numbers of seed s, one draw later.
+    uint64_t z = 0x9E3779B97F4A7C15ull * (uint64_t(seed) + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    dice_ = z ^ (z >> 31);
     diceReady_ = true;
   }
   // splitmix64, then Box-Muller: the same numbers on every machine.

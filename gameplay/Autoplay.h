@@ -73,6 +73,7 @@ class Autoplay : public eng::Behaviour {
   uint32_t seed = 1;         // the same seed and start play the same game
   void setSkill(float skill);
   float skill() const { return skill_; }
+  float nextNoise();  // a standard normal draw from the bot's own dice (`seed`)
   // Where the bot steers for `target` this step: where it saw it, off by the aim error.
   eng::Vec3 aimPoint(eng::GameObject& target);
 
@@ -101,7 +102,6 @@ class Autoplay : public eng::Behaviour {
     eng::Vec3 position;
   };
   void watch(eng::GameObject* target);
-  float nextNoise();  // a standard normal draw from the bot's own dice
   eng::Ref<eng::GameObject> watched_;
   std::deque<Sighting> seen_;
   double lastWatch_ = -1.0;

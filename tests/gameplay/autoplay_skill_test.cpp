@@ -3,6 +3,9 @@
 // late and how far off they steer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "gameplay/Autoplay.h"
 
@@ -44,6 +47,26 @@ TEST(AutoplaySkill, TheMiddleKeepsItsChoicesAndTheEndsDecideOtherwise) {
   bot->setSkill(gameplay::kMiddlingSkill);
   EXPECT_FLOAT_EQ(bot->reactionTime, 0.175f);
   EXPECT_FLOAT_EQ(bot->aimError, 7.f);
+}
+
+// Neighbouring seeds play unrelated games: no seed's draws are another's
+// shifted by a draw or a few (a sweep over seeds 1..N counts them as N games).
+TEST(AutoplaySkill, NeighbouringSeedsDrawUnrelatedNumbers) {
+  auto draws = [](uint32_t seed) {
+    eng::Engine e;
+    auto* bot = e.createObject("truck")->addComponent<gameplay::Autoplay>();
+    bot->seed = seed;
+    std::vector<float> out;
+    for (int i = 0; i < 16; ++i) out.push_back(bot->nextNoise());
+    return out;
+  };
+  const auto first = draws(1);
+  EXPECT_EQ(draws(1), first);  // the same seed, the same game
+  for (uint32_t seed : {2u, 3u, 1001u}) {
+    SCOPED_TRACE(seed);
+    for (float v : draws(seed))
+      EXPECT_EQ(std::count(first.begin(), first.end(), v), 0);
+  }
 }
 
 }  // namespace
