@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/balance/stats.h"
+#include "tools/balance/sweep.h"
 
 namespace {
 
@@ -66,6 +67,42 @@ TEST(BalanceStats, BlockErrorFollowsTheSpreadOfTheSeedBlocks) {
   EXPECT_GT(apart, agree);
   // Nothing played: as unsure as can be.
   EXPECT_EQ(balance::blockError({0, 0, 0, 0}, {0, 0, 0, 0}), 0.5);
+}
+
+// The truck order: a drop that chance explains among a mission's 28 pairs
+// passes, a real one fails.
+TEST(BalanceStats, TruckOrderJudgesTheMissionsPairsTogether) {
+  auto report = [](const std::vector<std::pair<int, int>>& winsOfRuns) {
+    balance::Report r;
+    r.missions = {1};
+    for (int t = 0; t < static_cast<int>(winsOfRuns.size()); ++t) {
+      r.trucks.push_back(t);
+      balance::Cell c;
+      c.mission = 1;
+      c.truck = t;
+      c.wins = winsOfRuns[size_t(t)].first;
+      c.runs = winsOfRuns[size_t(t)].second;
+      r.cells.push_back(c);
+    }
+    return r;
+  };
+  struct Case {
+    std::vector<std::pair<int, int>> cells;
+    bool ok;
+  } cases[] = {
+      // 41 of 48, then 4 of 8: a single pair at 90 % would call it a drop.
+      {{{8, 48}, {41, 48}, {8, 8}, {8, 8}, {6, 8}, {4, 8}, {7, 8}, {7, 8}}, true},
+      // A truck that wins 10 of 48 where the one below it wins 40 of 48.
+      {{{0, 8}, {2, 8}, {4, 8}, {40, 48}, {10, 48}, {8, 8}, {8, 8}, {8, 8}}, false},
+      // Rising all along.
+      {{{0, 8}, {1, 8}, {2, 8}, {3, 8}, {4, 8}, {5, 8}, {6, 8}, {8, 8}}, true},
+  };
+  for (auto& c : cases) {
+    auto f = balance::checkTruckOrder(report(c.cells), {1}, 0.9);
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].ok, c.ok) << f[0].text;
+    EXPECT_NE(f[0].text.find("28 pairs"), std::string::npos) << f[0].text;
+  }
 }
 
 }  // namespace

@@ -308,11 +308,18 @@ bool below(const Cell& lower, const Cell& higher, double z) {
 
 std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& missions, double confidence) {
   std::vector<Finding> out;
-  const double z = zFor(confidence);
   for (int m : missions) {
+    // Every pair is a chance to fail on noise: the mission's line holds at
+    // `confidence` when each of its pairs is judged at 1 - (1 - confidence) / pairs.
+    int pairs = 0;
+    for (size_t j = 0; j < r.trucks.size(); ++j)
+      for (size_t i = 0; i < j; ++i)
+        if (r.cell(m, r.trucks[j]) && r.cell(m, r.trucks[i]) && r.trucks[i] < r.trucks[j]) ++pairs;
+    const double z = zFor(1.0 - (1.0 - confidence) / std::max(1, pairs));
     Finding f;
-    f.text = "mission " + std::to_string(m) + ": win rates by truck (a drop beyond chance at " +
-             fmt("%.0f", 100 * confidence) + " % confidence fails; single runs compared as they are)";
+    f.text = "mission " + std::to_string(m) + ": win rates by truck (a drop beyond chance fails, at " +
+             fmt("%.0f", 100 * confidence) + " % confidence for the mission's " + std::to_string(pairs) +
+             " pairs together; single runs compared as they are)";
     // Every truck against every weaker one, not only its neighbour.
     for (size_t j = 0; j < r.trucks.size(); ++j) {
       const Cell* c = r.cell(m, r.trucks[j]);

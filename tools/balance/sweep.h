@@ -115,8 +115,9 @@ struct Finding {
 // Each mission is lost by the passive player within its clock time, in every truck tried.
 std::vector<Finding> checkPassiveLoss(const Report& r);
 // On each of `missions`, a truck further up the garage never wins less often
-// than a weaker one, beyond chance at `confidence` (z standard errors of the
-// two rates' difference; single runs are compared as they are).
+// than a weaker one, beyond chance at `confidence` for all the mission's pairs
+// together (each pair at z standard errors of the two rates' difference, z for
+// 1 - (1 - confidence) / pairs; single runs are compared as they are).
 std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& missions, double confidence);
 // With the truck a player has by then: win rate from 40 % to 90 %, and wins
 // keeping at most 80 % of the health on average. (How the rate falls along the
