@@ -47,7 +47,7 @@ void BM_BalanceSweepFull(benchmark::State& state) {
   for (size_t m = 0; m < content.arena.missions.size(); ++m) o.missions.push_back(static_cast<int>(m));
   o.trucks = {0, 1, 2, 3, 4, 5, 6, 7};
   o.passiveTrucks = o.trucks;
-  o.seeds = 5;
+  o.seeds = 8;
   o.progressionSeeds = 48;
   o.jobs = jobs();
   for (auto _ : state) {

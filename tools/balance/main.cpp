@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     if (g.checkPassive) check("Target: a passive player loses every mission in every truck", balance::checkPassiveLoss(r));
     if (!g.orderMissions.empty())
       check("Target: a better truck never does worse", balance::checkTruckOrder(r, g.orderMissions, g.confidence));
-    if (g.checkProgression) check("Target: the truck a player has by then", balance::checkProgression(r));
+    if (g.checkProgression) check("Target: the truck a player has by then", balance::checkProgression(r, g.confidence));
     if (g.checkFalling)
       check("Target: the missions step up along each truck's stretch",
             balance::checkFalling(r, balance::pool(r, paths), g.confidence, 0.15));

@@ -339,7 +339,7 @@ std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& mi
   return out;
 }
 
-std::vector<Finding> checkProgression(const Report& r) {
+std::vector<Finding> checkProgression(const Report& r, double confidence) {
   std::vector<Finding> out;
   for (size_t k = 0; k < r.missions.size(); ++k) {
     int m = r.missions[k];
@@ -353,11 +353,14 @@ std::vector<Finding> checkProgression(const Report& r) {
       continue;
     }
     double w = c->winRate();
-    bool inBand = w >= 0.4 - 1e-9 && w <= 0.9 + 1e-9;
+    // Outside the band only beyond chance: the whole Wilson interval past an edge.
+    const double lo = lowerBound(c->wins, c->runs, confidence), hi = upperBound(c->wins, c->runs, confidence);
+    bool inBand = lo <= 0.9 + 1e-9 && hi >= 0.4 - 1e-9;
     bool health = c->wins == 0 || c->meanHealthPct <= 80.0;
     f.ok = inBand && health;
     f.text = "mission " + std::to_string(m) + " with truck " + std::to_string(t) + ": wins " + fmt("%.0f", 100 * w) +
-             " % of " + std::to_string(c->runs) + (inBand ? "" : " (outside 40..90)") + ", health left at a win " +
+             " % of " + std::to_string(c->runs) + " (" + fmt("%.0f", 100 * lo) + " to " + fmt("%.0f", 100 * hi) +
+             " at " + fmt("%.0f", 100 * confidence) + " %" + (inBand ? ")" : ", outside 40..90)") + ", health left at a win " +
              fmt("%.0f", c->meanHealthPct) + " % (most " + fmt("%.0f", c->maxHealthPct) + " %)" +
              (health ? "" : " (above 80)");
     out.push_back(f);

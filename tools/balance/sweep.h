@@ -119,10 +119,11 @@ std::vector<Finding> checkPassiveLoss(const Report& r);
 // together (each pair at z standard errors of the two rates' difference, z for
 // 1 - (1 - confidence) / pairs; single runs are compared as they are).
 std::vector<Finding> checkTruckOrder(const Report& r, const std::vector<int>& missions, double confidence);
-// With the truck a player has by then: win rate from 40 % to 90 %, and wins
+// With the truck a player has by then: a win rate from 40 % to 90 % (outside
+// only when its interval at `confidence` lies wholly past an edge), and wins
 // keeping at most 80 % of the health on average. (How the rate falls along the
 // missions is player_report.h's checkFalling.)
-std::vector<Finding> checkProgression(const Report& r);
+std::vector<Finding> checkProgression(const Report& r, double confidence);
 
 // ---- output
 std::string table(const Report& r);
