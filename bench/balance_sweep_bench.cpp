@@ -1,5 +1,5 @@
 // The full balance run (tools/balance): the sweep (every mission with a table,
-// every truck, five seeded bot runs each, 48 on the truck a player has by
+// every truck, eight seeded bot runs each, 48 on the truck a player has by
 // then, the passive player in every truck) and the player model (32 paths of
 // each kind of player from a fresh install), as docs/balance.md's command plays
 // them, on worker processes over every
