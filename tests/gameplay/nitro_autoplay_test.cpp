@@ -103,6 +103,9 @@ TEST_F(AutoplayTest, MissionSixIsWonWithFiveWrecksOfSix) {
 TEST(AutoplayScript, WinsMissionZeroFromAFreshStore) {
   app::Options o;
   o.autoplay = true;
+  // The bot wins mission 0 about four games in five; seed 2's game is one it
+  // wins (how often it wins is the balance tool's business, not this test's).
+  o.seed = 2;
   // Each tap waits for the menu's fade and loading overlay to go, as a player's would.
   auto run = testing_support::runConsoleScript("wait 0.3\n"
                          "click mainmenu/PlayBtn\n"

@@ -173,7 +173,8 @@ play)
     echo "$found" | grep -qE '^monster-arena [0-9]' || fail "monster-arena --version from PATH printed no version"
   fi
 
-  hidden "$game" --headless --autoplay --data-dir "$tmp/saves" --script "$tmp/script.txt" >"$tmp/out" 2>"$tmp/err" ||
+  # Seed 2's game is one the bot wins (it wins mission 0 about four games in five).
+  hidden "$game" --headless --autoplay --seed 2 --data-dir "$tmp/saves" --script "$tmp/script.txt" >"$tmp/out" 2>"$tmp/err" ||
     { cat "$tmp/out" "$tmp/err"; fail "the unpacked game did not finish its script"; }
   for line in "scene 1" "active completePanal 1" "pref Mission 1" "pref PlayerCoins 150"; do
     grep -qxF "$line" "$tmp/out" || { cat "$tmp/out" "$tmp/err"; fail "no line \"$line\" in the transcript"; }
