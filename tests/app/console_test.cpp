@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -338,16 +341,35 @@ TEST(ConsoleBinary, HelpScriptAndExitStatus) {
 
 // A recording run stopped by SIGTERM or SIGINT still ends its file with the
 // expect lines, which a replay then meets; the status says what stopped it.
+// Stopped in the middle of a long script's frames, or while it waits for its
+// next line on standard input.
 TEST(ConsoleBinary, AStopSignalEndsTheRecordingWithItsExpectLines) {
-  for (int sig : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(sig);
+  struct Case {
+    int sig;
+    bool fromStdin;
+  } cases[] = {{SIGTERM, false}, {SIGINT, true}, {SIGTERM, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sig) + (c.fromStdin ? " standard input" : " script"));
     TempDir dir;
-    const auto script = dir.path() / "s.txt", file = dir.path() / "run.txt";
+    const auto script = dir.path() / "s.txt", file = dir.path() / "run.txt", fifo = dir.path() / "in";
     const auto err = (dir.path() / "err").string();
-    std::ofstream(script) << "key down up\nkey down left\nwait 3600\n";
-    const int pid = testing_support::startProgram({MA_GAME_BINARY, "--headless", "--data-dir", (dir.path() / "a").string(),
-                                                   "--scene", "1", "--record", file.string(), "--script", script.string()},
-                                                  "", err);
+    std::vector<std::string> args{MA_GAME_BINARY, "--headless", "--data-dir", (dir.path() / "a").string(), "--scene", "1",
+                                  "--record", file.string()};
+    int writer = -1;
+    if (c.fromStdin) {
+      // A pipe the test keeps open: the console reads what is written, then waits for more.
+      ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+      writer = ::open(fifo.c_str(), O_RDWR);
+      ASSERT_GE(writer, 0);
+      const std::string lines = "key down up\nkey down left\nframes 40\n";
+      ASSERT_EQ(::write(writer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    } else {
+      std::ofstream out(script);
+      out << "key down up\nkey down left\n";
+      for (int i = 0; i < 10; ++i) out << "wait 3600\n";  // far longer than the test waits
+      args.insert(args.end(), {"--script", script.string()});
+    }
+    const int pid = testing_support::startProgram(args, "", err, c.fromStdin ? fifo.string() : "");
     ASSERT_GT(pid, 0);
     // Polls the recording until it holds some frames (a minute at most).
     auto frames = [&] {
@@ -359,9 +381,10 @@ TEST(ConsoleBinary, AStopSignalEndsTheRecordingWithItsExpectLines) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (frames() < 30 && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ::kill(pid, sig);
-    EXPECT_EQ(testing_support::waitProgram(pid), 128 + sig) << slurp(err);
-    EXPECT_NE(slurp(err).find(sig == SIGINT ? "console stopped by SIGINT" : "console stopped by SIGTERM"),
+    ::kill(pid, c.sig);
+    EXPECT_EQ(testing_support::waitProgram(pid), 128 + c.sig) << slurp(err);
+    if (writer >= 0) ::close(writer);
+    EXPECT_NE(slurp(err).find(c.sig == SIGINT ? "console stopped by SIGINT" : "console stopped by SIGTERM"),
               std::string::npos)
         << slurp(err);
     const std::string recorded = slurp(file);

@@ -11,10 +11,11 @@ extern char** environ;
 
 namespace testing_support {
 
-int startProgram(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile) {
+int startProgram(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile,
+                 const std::string& inFile) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 0, inFile.empty() ? "/dev/null" : inFile.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 1, outFile.empty() ? "/dev/null" : outFile.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, 2, errFile.empty() ? "/dev/null" : errFile.c_str(),

@@ -10,8 +10,10 @@ namespace testing_support {
 // standard output and error into the named files ("" discards them); waits for
 // it and returns its exit status, or -1 when it did not exit normally.
 int runProgram(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile);
-// The same without waiting: the started process's id, or -1 when it could not start.
-int startProgram(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile);
+// The same without waiting: the started process's id, or -1 when it could not
+// start. Standard input comes from `inFile` when one is named (a FIFO the test writes).
+int startProgram(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile,
+                 const std::string& inFile = "");
 // Waits for a process startProgram started: as runProgram's status.
 int waitProgram(int pid);
 
