@@ -382,7 +382,7 @@ TEST(ConsoleBinary, AStopSignalEndsTheRecordingWithItsExpectLines) {
     while (frames() < 30 && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ::kill(pid, c.sig);
-    EXPECT_EQ(testing_support::waitProgram(pid), 128 + c.sig) << slurp(err);
+    EXPECT_EQ(testing_support::waitProgramFor(pid, 60.0), 128 + c.sig) << slurp(err);
     if (writer >= 0) ::close(writer);
     EXPECT_NE(slurp(err).find(c.sig == SIGINT ? "console stopped by SIGINT" : "console stopped by SIGTERM"),
               std::string::npos)

@@ -80,13 +80,13 @@ class RecordedWindow {
   bool started() const { return pid_ > 0; }
 
   // Waits (a minute at most) until the recording holds `frames` frames after
-  // the last line that starts with `marker` ("" the start).
-  bool framesAfter(const std::string& marker, int frames) {
+  // the `nth` line that starts with `marker` ("" the start).
+  bool framesAfter(const std::string& marker, int frames, int nth = 1) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < until) {
-      int seen = -1;
+      int seen = -1, found = 0;
       for (const std::string& l : linesOf(readFile(file_))) {
-        if (marker.empty() ? seen < 0 : l.rfind(marker, 0) == 0) seen = 0;
+        if (marker.empty() ? seen < 0 : l.rfind(marker, 0) == 0 && ++found == nth) seen = 0;
         if (seen >= 0 && l.rfind("frame ", 0) == 0) ++seen;
       }
       if (seen >= frames) return true;
@@ -100,9 +100,9 @@ class RecordedWindow {
     ::kill(pid_, SIGTERM);
     return ended();
   }
-  // Waits for the game to end (by itself): the exit status.
+  // Waits (a minute at most) for the game to end: the exit status, -1 when it had to be killed.
   int ended() {
-    const int status = testing_support::waitProgram(pid_);
+    const int status = testing_support::waitProgramFor(pid_, 60.0);
     pid_ = -1;
     return status;
   }
@@ -252,7 +252,7 @@ TEST(RecordedWindow, TheHostsQuitDialogAnsweredByClicksReplaysHeadless) {
   ASSERT_EQ(click(window, Action::QuitNo), 0);
   ASSERT_TRUE(game.framesAfter("host quit no", 10)) << readFile(file);
   ASSERT_EQ(xdotool({"key", "Escape"}), 0);
-  ASSERT_TRUE(game.framesAfter("key back", 5)) << readFile(file);
+  ASSERT_TRUE(game.framesAfter("key back", 5, 2)) << readFile(file);
   ASSERT_EQ(click(window, Action::QuitYes), 0);
   EXPECT_EQ(game.ended(), 0) << readFile(dir.path() / "err");
 

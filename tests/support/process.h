@@ -16,6 +16,8 @@ int startProgram(const std::vector<std::string>& args, const std::string& outFil
                  const std::string& inFile = "");
 // Waits for a process startProgram started: as runProgram's status.
 int waitProgram(int pid);
+// The same for at most `seconds`; a process still running then is killed (SIGKILL) and -1 returned.
+int waitProgramFor(int pid, double seconds);
 
 // The whole file as bytes ("" when it cannot be read).
 std::string readFile(const std::filesystem::path& p);
