@@ -19,7 +19,7 @@ void WreckPlacement::awake() {
   eng::GameObject& me = object();
   std::vector<const eng::GameObject*> trucks;
   std::vector<eng::Vec2> sizes;
-  for (auto* t : engine().findObjectsOfType<eng::TruckController>()) {
+  for (auto* t : eng::TruckController::running(engine())) {
     // The truck this wreck replaces is still there until the end of its frame.
     if (auto* ec = t->gameObject()->getComponent<EnemyCollision>(); ec && ec->dead) continue;
     trucks.push_back(t->gameObject());

@@ -74,4 +74,36 @@ void takeLive(T* c) {
   if (auto* s = c->engine().template system<LiveSet<T>>()) s->list.remove(c);
 }
 
+namespace detail {
+// Where an object stands in hierarchy order: its top object's place among the
+// roots, then its place among each parent's children, top down.
+inline std::vector<size_t> hierarchyPlace(const GameObject* o) {
+  std::vector<size_t> place;
+  for (; o; o = o->parent()) {
+    const auto& row = o->parent() ? o->parent()->children() : o->engine().roots();
+    place.push_back(size_t(std::find(row.begin(), row.end(), o) - row.begin()));
+  }
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+}  // namespace detail
+
+// The live T whose objects are active in the hierarchy and not destroyed, in
+// hierarchy order: what a scene search for T finds, in its order (several on
+// one object in their listed order).
+template <class T>
+std::vector<T*> liveInHierarchyOrder(Engine& e) {
+  std::vector<std::pair<std::vector<size_t>, T*>> found;
+  if (auto* s = e.template system<LiveSet<T>>())
+    for (T* c : s->list) {
+      const GameObject* o = c->gameObject();
+      if (o->activeInHierarchy() && !o->destroyed()) found.emplace_back(detail::hierarchyPlace(o), c);
+    }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<T*> out;
+  out.reserve(found.size());
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
 }  // namespace eng

@@ -28,32 +28,7 @@ void Selectable::onActivated() { putLive(this); }
 void Selectable::onDeactivated() { takeLive(this); }
 void Selectable::onRemoved() { takeLive(this); }
 
-namespace {
-// Where an object stands in hierarchy order: its top object's place among the
-// roots, then its place among each parent's children, top down.
-std::vector<size_t> hierarchyPlace(const GameObject* o) {
-  std::vector<size_t> place;
-  for (; o; o = o->parent()) {
-    const auto& row = o->parent() ? o->parent()->children() : o->engine().roots();
-    place.push_back(size_t(std::find(row.begin(), row.end(), o) - row.begin()));
-  }
-  std::reverse(place.begin(), place.end());
-  return place;
-}
-}  // namespace
-
-std::vector<Selectable*> Selectable::live(Engine& e) {
-  std::vector<std::pair<std::vector<size_t>, Selectable*>> found;
-  for (Selectable* s : eng::live<Selectable>(e)) {
-    const GameObject* o = s->gameObject();
-    if (o->activeInHierarchy() && !o->destroyed()) found.emplace_back(hierarchyPlace(o), s);
-  }
-  // Several on one object keep their listed order (the list keeps it).
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<Selectable*> out;
-  for (auto& f : found) out.push_back(f.second);
-  return out;
-}
+std::vector<Selectable*> Selectable::live(Engine& e) { return liveInHierarchyOrder<Selectable>(e); }
 
 InputResult Selectable::canInteract() const {
   const GameObject* o = gameObject();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/live_list.h"
 #include "engine/fx/particles.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_internal.h"
@@ -306,7 +307,12 @@ void TruckController::lateUpdate() {
   }
 }
 
+void TruckController::onEnable() { putLive(this); }
+
+std::vector<TruckController*> TruckController::running(Engine& e) { return liveInHierarchyOrder<TruckController>(e); }
+
 void TruckController::onDisable() {
+  takeLive(this);
   // A switched-off controller leaves the truck standing on its wheels, braked.
   applied_ = 0.f;
   if (!vehicle_) return;

@@ -111,8 +111,11 @@ class TruckController : public Behaviour {
 
   void fixedUpdate() override;
   void lateUpdate() override;
+  void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+  // The running controllers, in hierarchy order (as a scene search finds them).
+  static std::vector<TruckController*> running(Engine& e);
   void publish(Publisher& p) override;
 
   struct Vehicle;  // the physics library's vehicle, private to the .cpp files
