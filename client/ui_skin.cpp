@@ -76,6 +76,44 @@ void roundedRect(Renderer& r, const Frame& f, float radius, const Vec4& bottom, 
   }
 }
 
+namespace {
+
+// The part of roundedRect(f) `show` pixels high at its foot, in the same
+// colours: what is left to see of a layer that an opaque face drawn over it
+// covers above that.
+void roundedRectFoot(Renderer& r, const Frame& f, float radius, const Vec4& bottom, const Vec4& top, float show) {
+  float w = f.width(), h = f.height();
+  if (w < 1.f || h < 1.f) return;
+  radius = std::min(radius, std::min(w, h) * 0.5f);
+  const float vc = show / h;
+  if (vc >= 1.f) return roundedRect(r, f, radius, bottom, top);
+  auto pts = roundedOutline(radius / w, radius / h);
+  std::vector<Vec2> foot;  // the outline clipped to v <= vc (still convex)
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const Vec2& a = pts[i];
+    const Vec2& b = pts[(i + 1) % pts.size()];
+    if (a.y <= vc) foot.push_back(a);
+    if ((a.y <= vc) != (b.y <= vc)) foot.push_back(glm::mix(a, b, (vc - a.y) / (b.y - a.y)));
+  }
+  auto colour = [&](const Vec2& p) { return glm::mix(bottom, top, p.y); };
+  for (size_t i = 1; i + 1 < foot.size(); ++i)
+    r.triangle(f.at(foot[0].x, foot[0].y), f.at(foot[i].x, foot[i].y), f.at(foot[i + 1].x, foot[i + 1].y),
+               colour(foot[0]), colour(foot[i]), colour(foot[i + 1]));
+}
+
+// A layer `drop` pixels under a face of `radius` corners: on an upright frame
+// with an opaque face only its foot shows, and only that is drawn (a button's
+// shadow and lip would otherwise be shaded three times over, under the face).
+void layerUnder(Renderer& r, const Frame& f, float drop, float radius, const Vec4& bottom, const Vec4& top,
+                bool opaqueFace) {
+  const bool upright = std::abs(f.c[1].x - f.c[0].x) < 0.01f && std::abs(f.c[3].y - f.c[0].y) < 0.01f;
+  Frame layer = f.shifted({0.f, drop});
+  if (opaqueFace && upright) roundedRectFoot(r, layer, radius, bottom, top, std::min(radius, f.height() * 0.5f) + drop + 1.f);
+  else roundedRect(r, layer, radius, bottom, top);
+}
+
+}  // namespace
+
 float pressDepth(float height) { return std::clamp(height * 0.07f, 2.f, 6.f); }
 
 void drawButtonFace(Renderer& r, const Frame& f, const Vec4& colour, ButtonState state) {
@@ -89,14 +127,16 @@ void drawButtonFace(Renderer& r, const Frame& f, const Vec4& colour, ButtonState
     base = Vec4(Vec3(0.34f + 0.12f * g, 0.36f + 0.12f * g, 0.42f + 0.12f * g), base.w);
   }
   // A soft shadow under the button, then its darker lip, then the face.
-  roundedRect(r, f.shifted({0.f, lip + 2.f}), radius, withAlpha(Vec4(0, 0, 0, 1), 0.0f * base.w),
-              withAlpha(Vec4(0, 0, 0, 1), 0.35f * base.w));
+  const bool opaque = base.w >= 0.999f;
+  const Vec4 shadowFoot = withAlpha(Vec4(0, 0, 0, 1), 0.0f * base.w), shadowTop = withAlpha(Vec4(0, 0, 0, 1), 0.35f * base.w);
   if (state == ButtonState::Pressed) {
     Frame face = f.shifted({0.f, lip});
+    layerUnder(r, face, 2.f, radius, shadowFoot, shadowTop, opaque);
     roundedRect(r, face, radius, shade(base, 0.7f), shade(base, 0.85f));
     return;
   }
-  roundedRect(r, f.shifted({0.f, lip}), radius, shade(base, 0.45f), shade(base, 0.55f));
+  layerUnder(r, f, lip + 2.f, radius, shadowFoot, shadowTop, opaque);
+  layerUnder(r, f, lip, radius, shade(base, 0.45f), shade(base, 0.55f), opaque);
   roundedRect(r, f, radius, shade(base, 0.82f), shade(base, state == ButtonState::Disabled ? 0.95f : 1.18f));
   // A gloss line near the top.
   if (state != ButtonState::Disabled && h > 20.f)
