@@ -11,14 +11,28 @@
 //                              8 ms high; cpu_ms: the CPU time of all the process's threads a frame)
 //   ratio render_frame X       (drawn frame at high quality / simulated-only frame)
 //   ratio render_low_high X    (low-quality frame / high-quality frame)
-// The reference race game's frame is not measured here (it is not installed by
-// the project's scripts); the ratios above stand on their own.
+// Where SuperTuxKart is installed (on PATH or in /usr/games; the project's
+// scripts do not install it), its own profile mode races seven karts in the
+// same window size under the same display, and the end adds
+//   render reference_ms X      (its mean frame, from the frame rate its log reports)
+//   ratio render_reference X   (our high-quality frame / its frame)
+// else one line says why there is no reference; the ratios above stand alone.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <vector>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -111,6 +125,71 @@ void BM_DrawnFrame(benchmark::State& state) {
 BENCHMARK(BM_DrawnFrame)->Arg(int(eng::Quality::High))->Arg(int(eng::Quality::Medium))->Arg(int(eng::Quality::Low))
     ->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The reference game's executable, if installed.
+std::optional<std::string> referenceGame() {
+  std::vector<std::string> dirs;
+  if (const char* path = std::getenv("PATH")) {
+    std::stringstream ss(path);
+    for (std::string d; std::getline(ss, d, ':');)
+      if (!d.empty()) dirs.push_back(d);
+  }
+  dirs.push_back("/usr/games");
+  for (const auto& d : dirs) {
+    std::string exe = d + "/supertuxkart";
+    if (::access(exe.c_str(), X_OK) == 0) return exe;
+  }
+  return std::nullopt;
+}
+
+// Runs its profile race (a fixed argument list, no shell) with its settings
+// kept in a folder of its own, at most five minutes; the mean frame in ms, or
+// nothing when it did not report a frame rate.
+std::optional<double> referenceFrameMs(const std::string& exe) {
+  namespace fs = std::filesystem;
+  fs::path home = fs::temp_directory_path() / ("monster-arena-reference-" + std::to_string(::getpid()));
+  fs::create_directories(home);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    if (kv.rfind("HOME=", 0) && kv.rfind("XDG_CONFIG_HOME=", 0) && kv.rfind("XDG_CACHE_HOME=", 0) &&
+        kv.rfind("XDG_DATA_HOME=", 0))
+      env.push_back(kv);
+  }
+  for (const char* k : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+    env.push_back(std::string(k) + "=" + (home / k).string());
+  std::vector<std::string> args = {"timeout", "300", exe, "--profile-time=20", "--track=lighthouse", "--numkarts=7",
+                                   "-R", "--screensize=1280x720", "-w", "--no-console-log"};
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t io;
+  posix_spawn_file_actions_init(&io);
+  const std::string out = (home / "stdout.txt").string();
+  posix_spawn_file_actions_addopen(&io, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&io, 1, 2);
+  pid_t pid = 0;
+  std::optional<double> ms;
+  if (posix_spawnp(&pid, "timeout", &io, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    // Its log (and what it printed) names the frame rate of the profile run.
+    const std::regex fps(R"(FPS[^0-9]*([0-9]+(\.[0-9]+)?))", std::regex::icase);
+    std::error_code ec;
+    for (const auto& f : fs::recursive_directory_iterator(home, ec)) {
+      if (!f.is_regular_file() || (f.path().extension() != ".log" && f.path().extension() != ".txt")) continue;
+      std::ifstream in(f.path());
+      for (std::string line; std::getline(in, line);)
+        if (std::smatch m; std::regex_search(line, m, fps) && std::stod(m[1]) > 0.0) ms = 1000.0 / std::stod(m[1]);
+    }
+  }
+  posix_spawn_file_actions_destroy(&io);
+  std::error_code ec;
+  fs::remove_all(home, ec);
+  return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,5 +205,17 @@ int main(int argc, char** argv) {
     std::printf("render %s frame_ms %.3f cpu_ms %.3f draw_calls %d\n", kNames[q], d.frameMs, d.cpuMs, d.stats.drawCalls);
   report.ratio("render_frame", "BM_DrawnFrame/3/min_time:1.000/real_time", "BM_SimulatedFrame/min_time:1.000");
   report.ratio("render_low_high", "BM_DrawnFrame/1/min_time:1.000/real_time", "BM_DrawnFrame/3/min_time:1.000/real_time");
+  auto high = g_drawn.find(int(eng::Quality::High));
+  if (high == g_drawn.end() || !client::displayAvailable()) return 0;
+  if (auto exe = referenceGame()) {
+    if (auto theirs = referenceFrameMs(*exe)) {
+      std::printf("render reference_ms %.3f\n", *theirs);
+      std::printf("ratio render_reference %.3f\n", high->second.frameMs / *theirs);
+    } else {
+      std::printf("render reference none (%s reported no frame rate)\n", exe->c_str());
+    }
+  } else {
+    std::printf("render reference none (supertuxkart is not installed)\n");
+  }
   return 0;
 }
