@@ -57,6 +57,9 @@ std::string helpText() {
          "                      per S seconds, as advert mediation does (default 60;\n"
          "                      0 shows every one)\n"
          "  --fullscreen        window: start full screen (F11 or Alt+Enter switches)\n"
+         "  --window-size WxH   window: open it W x H pixels (a phone's 2340x1080, a\n"
+         "                      tablet's 1600x1200); the window otherwise opens as left,\n"
+         "                      or 1280x720 for scripted and counted runs\n"
          "  --frames N          window: draw N frames of 1/60 s each, then exit\n"
          "  --screenshot FILE   window: save the last frame drawn as FILE (PNG; .bmp, .ppm)\n"
          "                      and exit (after 60 frames unless --frames says otherwise)\n"
@@ -132,6 +135,16 @@ const std::vector<OptionRule>& optionRules() {
          return std::string();
        }},
       {"--fullscreen", nullptr, [](Options& o, const std::string&) { o.fullscreen = true; return std::string(); }},
+      {"--window-size", "a size",
+       [](Options& o, const std::string& v) {
+         int w = 0, h = 0;
+         const size_t x = v.find('x');
+         if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) || w < 64 || h < 64 ||
+             w > 16384 || h > 16384)
+           return notA("--window-size", "a size WxH, 64 to 16384 pixels each way", v);
+         o.windowSize = std::pair{w, h};
+         return std::string();
+       }},
       {"--frames", "a frame count",
        [](Options& o, const std::string& v) {
          int n = 0;
@@ -155,6 +168,7 @@ const OptionRule* ruleFor(const std::string& name) {
 // What the options say together that none says alone.
 std::string windowOnly(const Options& o) {
   if (o.headless && o.recordAudio) return "--record-audio needs the window, not --headless";
+  if (o.headless && o.windowSize) return "--window-size needs the window, not --headless";
   if (o.headless && (o.frames || o.screenshot))
     return std::string(o.screenshot ? "--screenshot" : "--frames") + " needs the window, not --headless";
   return {};

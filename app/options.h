@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct Options {
   std::optional<std::string> screenshot;          // --screenshot FILE (window only)
   std::optional<int> frames;                      // --frames N (window only)
   bool fullscreen = false;                        // --fullscreen (window only)
+  std::optional<std::pair<int, int>> windowSize;  // --window-size WxH (window only)
   std::optional<std::string> recordAudio;         // --record-audio FILE.wav (window only)
   std::optional<std::string> record;              // --record FILE: the run as a console script
 };

@@ -234,6 +234,10 @@ void WindowRun::open() {
       wc.height = kept.height;
       wc.fullscreen = kept.fullscreen;
     }
+    if (options_.windowSize) {
+      wc.width = options_.windowSize->first;
+      wc.height = options_.windowSize->second;
+    }
     if (options_.fullscreen) wc.fullscreen = true;
     client_ = std::make_unique<client::Client>(engine, wc);
     eng::log::info("window: " + client_->window().glDescription());

@@ -37,21 +37,25 @@ namespace {
 // The size of every panel button.
 const Vec2 kPanelButton{220.f, 64.f};
 
-// Keeps an element at its distance from the nearer side of the screen: the HUD
-// canvas widens to a wide phone's shape, and the controls follow its edges.
-// The parent must span the canvas's width (the HUD and the stretched groups do).
-GameObject* toEdge(GameObject* o) {
+// Keeps an element at its distance from the nearer side of the screen and from
+// the top or the bottom (`ByHalf`: by which half it is in; `Bottom`: for
+// one that sits above its bottom-row neighbour): the HUD canvas widens to a
+// wide phone's shape and heightens to a tablet's, and the controls follow its
+// edges. The parent must span the canvas (the HUD and the stretched groups do).
+enum class Rows { ByHalf, Bottom };
+GameObject* toEdge(GameObject* o, Rows rows = Rows::ByHalf) {
   auto* r = o->getComponent<ui::RectElement>();
   const Vec2 p = r->anchoredPosition();
+  const Vec2 size = r->parentSize();
   const float side = p.x < 0.f ? 0.f : 1.f;
-  const float width = r->parentSize().x;
-  r->setAnchors({side, 0.5f}, {side, 0.5f});
-  r->setAnchoredPosition({p.x - (side - 0.5f) * width, p.y});
+  const float row = rows == Rows::Bottom || p.y < 0.f ? 0.f : 1.f;
+  r->setAnchors({side, row}, {side, row});
+  r->setAnchoredPosition({p.x - (side - 0.5f) * size.x, p.y - (row - 0.5f) * size.y});
   return o;
 }
 template <class C>
-C* toEdge(C* c) {
-  toEdge(c->gameObject());
+C* toEdge(C* c, Rows rows = Rows::ByHalf) {
+  toEdge(c->gameObject(), rows);
   return c;
 }
 
@@ -93,9 +97,12 @@ void buildHealthAndClock(GameObject* hud, gameplay::GamePlayController* gc, cons
   health->setValue(t.playerHealthStart);
   gc->playerHealth = health;
   // White on the sky alone does not read: the clock sits on a dark pill.
-  ui::makeImage(hud, "ClockBacking", {160.f, 52.f}, skin::kPanel, ui::rgba255(10, 12, 18, 190), {0.f, 320.f})
+  SceneBuilder::pin(
+      ui::makeImage(hud, "ClockBacking", {160.f, 52.f}, skin::kPanel, ui::rgba255(10, 12, 18, 190), {0.f, 320.f}),
+      SceneBuilder::kUp)
       ->raycastTarget = false;
-  gc->gameTimeText = ui::makeText(hud, "gameTimeText", "00.0", {200.f, 50.f}, 36, {0.f, 320.f});
+  gc->gameTimeText =
+      SceneBuilder::pin(ui::makeText(hud, "gameTimeText", "00.0", {200.f, 50.f}, 36, {0.f, 320.f}), SceneBuilder::kUp);
 }
 
 // A press-and-hold control of the HUD: a large translucent pad with a label,
@@ -169,7 +176,7 @@ void buildPlayControls(SceneBuilder& b, GameObject* hud, gameplay::GamePlayContr
   press->onDown.add(eng::bindHandler(eng::Ref<GameObject>(ctl), "OnNosDown"));
   press->onUp.add(eng::bindHandler(eng::Ref<GameObject>(ctl), "OnNosUp"));
   gc->nosButton = nos;
-  ui::Image* gauge = toEdge(ui::makeImage(ctrls, "fillImage", {150.f, 16.f}, {}, ui::rgba255(40, 160, 255), {545.f, 45.f}));
+  ui::Image* gauge = toEdge(ui::makeImage(ctrls, "fillImage", {150.f, 16.f}, {}, ui::rgba255(40, 160, 255), {545.f, 45.f}), Rows::Bottom);
   gauge->type = ui::ImageType::Filled;
   gauge->fillMethod = ui::FillMethod::Horizontal;
   gauge->raycastTarget = false;

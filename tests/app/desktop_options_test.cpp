@@ -32,7 +32,10 @@ TEST(DesktopOptions, EveryValueTakesBothFormsAndFlagsRefuseOne) {
       {{"--data-dir=/tmp/a b", "--scene=1", "--channel=xiaomi", "--ads=auto"}, ""},
       {{"--data-dir", "/tmp/a b", "--scene", "1", "--channel", "xiaomi", "--ads", "auto"}, ""},
       {{"--channel=a=b", "--scene", "1", "--data-dir=/tmp/a b", "--ads", "auto"}, ""},
-      {{"--frames=5", "--screenshot=/tmp/s.png", "--record-audio=/tmp/r.wav"}, ""},
+      {{"--frames=5", "--screenshot=/tmp/s.png", "--record-audio=/tmp/r.wav", "--window-size", "2340x1080"}, ""},
+      {{"--window-size=2340"}, "--window-size needs a size WxH"},
+      {{"--window-size=10x10"}, "--window-size needs a size WxH"},
+      {{"--headless", "--window-size=800x600"}, "--window-size needs the window"},
       {{"--data-dir="}, "--data-dir needs a folder"},
       {{"--scene=x"}, "--scene needs a scene index, not \"x\""},
       {{"--headless=1"}, "--headless takes no value, not \"1\""},
@@ -55,6 +58,7 @@ TEST(DesktopOptions, EveryValueTakesBothFormsAndFlagsRefuseOne) {
       EXPECT_EQ(o->frames, 5);
       EXPECT_EQ(o->screenshot, "/tmp/s.png");
       EXPECT_EQ(o->recordAudio, "/tmp/r.wav");
+      EXPECT_EQ(o->windowSize, (std::pair{2340, 1080}));
       continue;
     }
     EXPECT_EQ(o->dataDir, fs::path("/tmp/a b"));
