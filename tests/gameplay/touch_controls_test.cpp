@@ -494,5 +494,21 @@ TEST_F(TouchArena, TheControlsSitAtTheEdgesOfAWidePhone) {
   up(3);
 }
 
+// On a tablet (4:3) the top row keeps to the top and the pads to the bottom,
+// as far from those edges as on a 16:9 screen (1.25 pixels a canvas unit).
+TEST_F(TouchArena, OnATabletTheTopRowAndThePadsKeepToTheirEdges) {
+  in().setScreenSize({1600.f, 1200.f});
+  drive(TouchMode::Buttons);
+  frames(1);
+  const float k = 1.25f;
+  EXPECT_NEAR(at("gameTimeText").y, 40.f * k, 1.f) << "the clock at the top";
+  EXPECT_NEAR(at("ClockBacking").y, 40.f * k, 1.f);
+  EXPECT_NEAR(at("gamePlayBtn/PauseButton").y, 50.f * k, 1.f);
+  EXPECT_NEAR(1200.f - at("gamePlayBtn/gasButton").y, 115.f * k, 1.f) << "GAS at the bottom";
+  EXPECT_NEAR(1200.f - at("gamePlayBtn/ButtonsControls/leftButton").y, 115.f * k, 1.f);
+  EXPECT_LT(at("gamePlayBtn/nosButton").y, at("gamePlayBtn/gasButton").y) << "NITRO above GAS";
+  EXPECT_LT(at("gamePlayBtn/fillImage").y, at("gamePlayBtn/nosButton").y) << "its gauge above it";
+}
+
 }  // namespace
 }  // namespace arena_test
