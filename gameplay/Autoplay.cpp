@@ -26,6 +26,7 @@ constexpr float kWorstAimError = 14.f;
 // The decisions at a novice's, the middling and an expert's skill.
 constexpr float kNoviceRetarget = 0.3f, kMiddleRetarget = 1.f, kExpertRetarget = 3.f;  // seconds
 constexpr float kNoviceTurnThrottle = 0.1f, kMiddleTurnThrottle = 0.3f;
+constexpr float kNoviceHuntThrottle = 0.5f;
 constexpr float kMiddleRegroup = 1.2f;
 constexpr float kExpertWounded = 0.6f;
 constexpr float kMiddleReaction = kWorstReaction * (1.f - kMiddlingSkill), kBestReaction = 0.06f;
@@ -104,7 +105,7 @@ void Autoplay::setSkill(float skill) {
   turnThrottle = kMiddleTurnThrottle - (kMiddleTurnThrottle - kNoviceTurnThrottle) * novice +
                  (1.f - kMiddleTurnThrottle) * high;
   regroupTime = kMiddleRegroup;
-  huntThrottle = 1.f;
+  huntThrottle = 1.f - (1.f - kNoviceHuntThrottle) * novice;  // a novice is timid on the straight
   woundedWeight = kExpertWounded * high;
   leadFactor = high;
 }

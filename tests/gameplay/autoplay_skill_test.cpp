@@ -16,11 +16,11 @@ TEST(AutoplaySkill, TheMiddleKeepsItsChoicesAndTheEndsDecideOtherwise) {
   auto* bot = e.createObject("truck")->addComponent<gameplay::Autoplay>();
   struct Case {
     float skill;
-    float angleWeight, retarget, turnThrottle, wounded, lead;
+    float angleWeight, retarget, turnThrottle, wounded, lead, hunt;
   } cases[] = {
-      {0.f, 2.f, 0.3f, 0.1f, 0.f, 0.f},
-      {gameplay::kMiddlingSkill, 1.f, 1.f, 0.3f, 0.f, 0.f},
-      {1.f, 0.f, 3.f, 1.f, 0.6f, 1.f},
+      {0.f, 2.f, 0.3f, 0.1f, 0.f, 0.f, 0.5f},
+      {gameplay::kMiddlingSkill, 1.f, 1.f, 0.3f, 0.f, 0.f, 1.f},
+      {1.f, 0.f, 3.f, 1.f, 0.6f, 1.f, 1.f},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.skill);
@@ -30,6 +30,7 @@ TEST(AutoplaySkill, TheMiddleKeepsItsChoicesAndTheEndsDecideOtherwise) {
     EXPECT_FLOAT_EQ(bot->turnThrottle, c.turnThrottle);
     EXPECT_FLOAT_EQ(bot->woundedWeight, c.wounded);
     EXPECT_FLOAT_EQ(bot->leadFactor, c.lead);
+    EXPECT_FLOAT_EQ(bot->huntThrottle, c.hunt);
     EXPECT_FLOAT_EQ(bot->regroupTime, 1.2f);
   }
   // Delay and error fall with skill, and an expert keeps a trace of both, so
