@@ -77,12 +77,13 @@ ui::Slider* bar(GameObject* parent, const std::string& name, Vec2 size, Vec2 pos
 // A hidden panel with its title. The panel's object is a shade over the whole
 // screen, so a tap beside the panel's frame reaches neither the pause button nor
 // the driving controls under it; the frame and everything on it sit in the middle.
-GameObject* panel(GameObject* parent, const std::string& name, const std::string& title, Vec2 size) {
+GameObject* panel(GameObject* parent, const std::string& name, const std::string& title, Vec2 size,
+                  Vec2 centre = Vec2(0.f)) {
   ui::Image* shade = ui::makeImage(parent, name, {0.f, 0.f}, {}, ui::rgba255(0, 0, 0, 110));
   ui::stretch(shade->gameObject()->getComponent<ui::RectElement>());
-  ui::makeImage(shade->gameObject(), "Frame", size, skin::kPanel, ui::rgba255(34, 40, 58, 235));
+  ui::makeImage(shade->gameObject(), "Frame", size, skin::kPanel, ui::rgba255(34, 40, 58, 235), centre);
   if (!title.empty())
-    ui::makeText(shade->gameObject(), "Title", title, {size.x - 40.f, 70.f}, 54, {0.f, size.y * 0.5f - 50.f})->font =
+    ui::makeText(shade->gameObject(), "Title", title, {size.x - 40.f, 70.f}, 54, centre + Vec2(0.f, size.y * 0.5f - 50.f))->font =
         skin::kDisplayFont;
   shade->gameObject()->setActive(false);
   return shade->gameObject();
@@ -296,11 +297,12 @@ void buildArenaPanels(SceneBuilder& b, gameplay::GamePlayController* gc, GameObj
   b.button(pause, "Restart", "RESTART", {0.f, -20.f}, kPanelButton, ctl, "OnClickRestart");
   b.button(pause, "MainMenu", "MAIN MENU", {0.f, -100.f}, kPanelButton, ctl, "OnClickMainMenu");
 
-  GameObject* done = panel(hud, "completePanal", "MISSION COMPLETE", {560.f, 600.f});
+  // Clear of the host's patch advert, which shows with this panel in the screen's bottom band.
+  GameObject* done = panel(hud, "completePanal", "MISSION COMPLETE", {560.f, 520.f}, {0.f, 30.f});
   gc->completePanal = done;
   // What the win paid, coin and number centred together as one row.
   ui::Text* paid = ui::makeText(done, "Reward", "+" + std::to_string(gameplay::GamePlayController::kWinCoins),
-                                {150.f, 64.f}, 52, {38.f, 180.f});
+                                {150.f, 64.f}, 52, {38.f, 172.f});
   paid->font = skin::kDisplayFont;
   paid->setColor(skin::kGold);
   paid->alignment = ui::TextAlign::Left;
@@ -312,7 +314,7 @@ void buildArenaPanels(SceneBuilder& b, gameplay::GamePlayController* gc, GameObj
   report->reward = paid;
   report->ticks = done->addComponent<eng::AudioSource>();
   GameObject* figures = ui::makeImage(done, "Figures", {460.f, 150.f}, skin::kPanel, ui::rgba255(20, 24, 36, 200),
-                                      {0.f, 62.f})->gameObject();
+                                      {0.f, 58.f})->gameObject();
   struct Figure {
     const char* name;
     const char* label;
@@ -336,8 +338,8 @@ void buildArenaPanels(SceneBuilder& b, gameplay::GamePlayController* gc, GameObj
   ui::Image* next = b.button(done, "Next", "NEXT", {0.f, -70.f}, kPanelButton, ctl, "OnClickNext")
                         ->gameObject()->getComponent<ui::Image>();
   next->setColor(skin::kGo);
-  b.button(done, "Restart", "RESTART", {0.f, -150.f}, kPanelButton, ctl, "OnClickRestart");
-  b.button(done, "MainMenu", "MAIN MENU", {0.f, -230.f}, kPanelButton, ctl, "OnClickMainMenu");
+  b.button(done, "Restart", "RESTART", {-120.f, -150.f}, kPanelButton, ctl, "OnClickRestart");
+  b.button(done, "MainMenu", "MAIN MENU", {120.f, -150.f}, kPanelButton, ctl, "OnClickMainMenu");
 
   GameObject* fail = panel(hud, "failPanal", "MISSION FAILED", {560.f, 440.f});
   gc->failPanal = fail;

@@ -10,6 +10,7 @@
 #include "engine/host/inbox.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/ui.h"
+#include "gameplay/GamePlayController.h"
 #include "hostbridge/run_setup.h"
 #include "tests/client/client_fixture.h"
 
@@ -80,6 +81,47 @@ TEST_F(HostWindow, WatchVideoWithTheShopOpenPaysWithoutClosingAnythingFirst) {
   tapAt(close);
   run(2);
   EXPECT_FALSE(host->shown(AdKind::Patch, 10001));
+}
+
+// The patch that shows with the arena's pause and result panels sits in the
+// screen's bottom band: none of their buttons may reach under it.
+TEST_F(HostWindow, TheArenaPanelsKeepTheirButtonsClearOfThePatch) {
+  eng::Engine& e = f.e();
+  hostbridge::RunSetup setup;
+  setup.autoAds = true;
+  setup.interstitialInterval = 0.0;
+  hostbridge::setUpDesktopRun(e, setup);
+  eng::host::DesktopHost* host = hostbridge::desktopHost();
+  content::registerScenes(e);
+  e.loadSceneNow(0);  // the menu sets the adverts up
+  run(30);
+  e.loadSceneNow(1);
+  run(10);
+  auto& g = *e.findObjectOfType<gameplay::GamePlayController>();
+  auto check = [&](const char* panelName, std::initializer_list<const char*> buttons) {
+    ASSERT_TRUE(host->shown(AdKind::Patch, 10001)) << panelName << ": the patch is up";
+    auto layout = client->overlay().layout(client->screenSize(), host->now());
+    for (const char* name : buttons) {
+      eng::GameObject* o = e.findPath(std::string(panelName) + "/" + name);
+      ASSERT_NE(o, nullptr) << panelName << "/" << name;
+      ASSERT_TRUE(o->activeInHierarchy()) << panelName << "/" << name;
+      auto* canvas = ui::canvasOf(o);
+      for (const eng::Vec2& corner : o->getComponent<ui::RectElement>()->worldCorners()) {
+        const eng::Vec2 at = canvas->canvasToScreen(corner, client->screenSize());
+        for (const auto& p : layout.panels)
+          if (p.kind == AdKind::Patch) EXPECT_FALSE(p.contains(at)) << "the patch covers " << panelName << "/" << name;
+      }
+    }
+  };
+  g.OnClickPause();
+  for (int i = 0; i < 600 && !host->shown(AdKind::Patch, 10001); ++i) frame();
+  check("pausePanal", {"Resume", "Restart", "MainMenu"});
+  g.OnClickResume();
+  run(5);
+  g.onMissionComplete();
+  for (int i = 0; i < 1200 && !(g.completePanal->activeInHierarchy() && host->shown(AdKind::Patch, 10001)); ++i) frame();
+  ASSERT_TRUE(g.completePanal->activeInHierarchy());
+  check("completePanal", {"Next", "Restart", "MainMenu"});
 }
 
 TEST_F(HostWindow, TheBackKeyAsksQuitBeforeTheHostEndsTheGame) {
