@@ -6,9 +6,13 @@
 //   render draw_calls N        (per frame at high quality, shadow pass and UI included; budget 150)
 //   render triangles N
 //   render frame_ms X          (mean wall time of a drawn frame at high quality)
-//   render LEVEL frame_ms X cpu_ms Y draw_calls N
+//   render LEVEL frame_ms X cpu_ms Y draw_calls N ui_pixels P
 //                              (the same at low, medium and high; budgets on a quiet machine: 4 ms low,
-//                              8 ms high; cpu_ms: the CPU time of all the process's threads a frame)
+//                              8 ms high; cpu_ms: the CPU time of all the process's threads a frame;
+//                              ui_pixels: the area the UI's triangles cover, overdraw counted)
+//   render low PART frame_ms X cpu_ms Y draw_calls N
+//                              (the low frame's parts: empty = the clear and the present alone,
+//                              ui_only, world_only)
 //   ratio render_frame X       (drawn frame at high quality / simulated-only frame)
 //   ratio render_low_high X    (low-quality frame / high-quality frame)
 // Where SuperTuxKart is installed (on PATH or in /usr/games; the project's
@@ -93,16 +97,12 @@ void saveShot(const client::Client& c, int64_t quality) {
     client::savePixels(c.readPixels(), std::string(dir) + "/render-" + kNames[quality & 3] + ".png");
 }
 
-void BM_DrawnFrame(benchmark::State& state) {
-  if (!client::displayAvailable()) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return;
-  }
-  Mission m(true, static_cast<eng::Quality>(state.range(0)));
+// Draws the mission's frames for the benchmark's iterations and keeps what they cost.
+void timeFrames(benchmark::State& state, Mission& m, Drawn& d, bool shot) {
   // Programs and textures are made on the first frames: not part of a frame's cost.
   for (int i = 0; i < 5; ++i) {
     m.window->step(kFrame);
-    if (i == 4) saveShot(*m.window, state.range(0));
+    if (i == 4 && shot) saveShot(*m.window, state.range(0));
     m.window->present();
   }
   auto began = std::chrono::steady_clock::now();
@@ -114,7 +114,6 @@ void BM_DrawnFrame(benchmark::State& state) {
     m.window->present();
     ++frames;
   }
-  Drawn& d = g_drawn[int(state.range(0))];
   d.frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() /
               double(std::max(1L, frames));
   d.cpuMs = (processCpuMs() - cpuBegan) / double(std::max(1L, frames));
@@ -122,8 +121,34 @@ void BM_DrawnFrame(benchmark::State& state) {
   state.counters["draw_calls"] = d.stats.drawCalls;
   state.counters["triangles"] = double(d.stats.triangles);
 }
+
+void BM_DrawnFrame(benchmark::State& state) {
+  if (!client::displayAvailable()) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  Mission m(true, static_cast<eng::Quality>(state.range(0)));
+  timeFrames(state, m, g_drawn[int(state.range(0))], true);
+}
 BENCHMARK(BM_DrawnFrame)->Arg(int(eng::Quality::High))->Arg(int(eng::Quality::Medium))->Arg(int(eng::Quality::Low))
     ->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The low frame taken apart: nothing but the clear and the present, the UI
+// alone, the world alone (the same mission, the same frames).
+const char* const kParts[] = {"empty", "ui_only", "world_only"};
+std::map<int, Drawn> g_parts;
+
+void BM_FramePart(benchmark::State& state) {
+  if (!client::displayAvailable()) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  Mission m(true, eng::Quality::Low);
+  const int part = int(state.range(0));
+  m.window->setDrawParts({part == 2, part == 1});
+  timeFrames(state, m, g_parts[part], false);
+}
+BENCHMARK(BM_FramePart)->Arg(0)->Arg(1)->Arg(2)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The reference game's executable, if installed.
 std::optional<std::string> referenceGame() {
@@ -202,7 +227,11 @@ int main(int argc, char** argv) {
     std::printf("render frame_ms %.3f\n", high->second.frameMs);
   }
   for (auto& [q, d] : g_drawn)
-    std::printf("render %s frame_ms %.3f cpu_ms %.3f draw_calls %d\n", kNames[q], d.frameMs, d.cpuMs, d.stats.drawCalls);
+    std::printf("render %s frame_ms %.3f cpu_ms %.3f draw_calls %d ui_pixels %.0f\n", kNames[q], d.frameMs, d.cpuMs,
+                d.stats.drawCalls, d.stats.uiPixels);
+  for (auto& [part, d] : g_parts)
+    std::printf("render low %s frame_ms %.3f cpu_ms %.3f draw_calls %d\n", kParts[part], d.frameMs, d.cpuMs,
+                d.stats.drawCalls);
   report.ratio("render_frame", "BM_DrawnFrame/3/min_time:1.000/real_time", "BM_SimulatedFrame/min_time:1.000");
   report.ratio("render_low_high", "BM_DrawnFrame/1/min_time:1.000/real_time", "BM_DrawnFrame/3/min_time:1.000/real_time");
   auto high = g_drawn.find(int(eng::Quality::High));

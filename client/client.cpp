@@ -277,8 +277,8 @@ void Client::render() {
     View v = worldView(e_, size.x / size.y);
     renderer_->setPixelRatio(window_->pixelRatio());
     renderer_->beginFrame(static_cast<int>(size.x), static_cast<int>(size.y), v.clear);
-    drawWorld(e_, *renderer_, v);
-    drawCanvases(e_, *renderer_, *text_, size);
+    if (parts_.world) drawWorld(e_, *renderer_, v);
+    if (parts_.ui) drawCanvases(e_, *renderer_, *text_, size);
     double now = HostOverlay::hostNow(e_);
     drawFocus(size);
     overlay_->update(now);

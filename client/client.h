@@ -96,6 +96,14 @@ class Client {
   eng::Quality quality() const;
   Renderer& renderer() { return *renderer_; }
 
+  // What render() draws: all of it unless a measurement leaves a part out
+  // (the render bench times the world, the UI and an empty frame apart).
+  struct DrawParts {
+    bool world = true;
+    bool ui = true;
+  };
+  void setDrawParts(DrawParts parts) { parts_ = parts; }
+
  private:
   void drawFocus(eng::Vec2 size);
   eng::Vec2 outsideUnits() const;
@@ -120,6 +128,7 @@ class Client {
   bool screenshotPending_ = false;
   int screenshotCount_ = 0;
   uint64_t framesDrawn_ = 0;
+  DrawParts parts_;
 };
 
 }  // namespace client

@@ -869,6 +869,10 @@ void Renderer::flush2D() {
                    GL_STREAM_DRAW);
     gl::DrawArrays(GL_TRIANGLES, 0, static_cast<int>(batch_.size()));
     countDraw(static_cast<long long>(batch_.size() / 3));
+    for (size_t i = 0; i + 2 < batch_.size(); i += 3) {
+      const Vertex2D &a = batch_[i], &b = batch_[i + 1], &c = batch_[i + 2];
+      stats_.uiPixels += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+    }
   }
   batch_.clear();
   batchTexture_ = 0;

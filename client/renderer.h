@@ -24,10 +24,11 @@ class RenderError : public std::runtime_error {
 using Quad = std::array<eng::Vec2, 4>;  // corners in order round the edge
 
 // What one frame cost: every draw call the renderer made (shadow, sky, world,
-// UI), and the triangles they drew.
+// UI), the triangles they drew, and how many pixels the UI shaded.
 struct FrameStats {
   int drawCalls = 0;
   long long triangles = 0;
+  double uiPixels = 0.0;  // the area the UI's triangles cover, a pixel counted once per triangle over it
 };
 
 // Copies of one mesh in one material, drawn with one instanced call.

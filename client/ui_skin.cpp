@@ -78,6 +78,132 @@ void roundedRect(Renderer& r, const Frame& f, float radius, const Vec4& bottom, 
 
 namespace {
 
+bool upright(const Frame& f) {
+  return f.c[1].x == f.c[0].x && f.c[2].x == f.c[3].x && f.c[3].y == f.c[0].y && f.c[2].y == f.c[1].y &&
+         f.c[3].x > f.c[0].x && f.c[1].y < f.c[0].y;
+}
+
+struct Shaded {
+  Vec2 p;
+  Vec4 colour;
+};
+
+// Keeps the side of an axis-aligned line (x or y = at) where `keep` holds; the
+// cut points lie exactly on the line, so pieces cut apart meet without gaps.
+template <class Keep>
+std::vector<Shaded> clipTo(const std::vector<Shaded>& poly, int axis, float at, Keep keep) {
+  std::vector<Shaded> out;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Shaded& a = poly[i];
+    const Shaded& b = poly[(i + 1) % poly.size()];
+    const bool ka = keep(a.p[axis]), kb = keep(b.p[axis]);
+    if (ka) out.push_back(a);
+    if (ka != kb) {
+      float t = (at - a.p[axis]) / (b.p[axis] - a.p[axis]);
+      Shaded c{glm::mix(a.p, b.p, t), glm::mix(a.colour, b.colour, t)};
+      c.p[axis] = at;
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+void fan(Renderer& r, const std::vector<Shaded>& poly) {
+  float area = 0.f;  // twice over
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Vec2 a = poly[i].p, b = poly[(i + 1) % poly.size()].p;
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (std::abs(area) < 0.02f) return;  // a sliver the cut left on a shared edge
+  for (size_t i = 1; i + 1 < poly.size(); ++i)
+    r.triangle(poly[0].p, poly[i].p, poly[i + 1].p, poly[0].colour, poly[i].colour, poly[i + 1].colour);
+}
+
+}  // namespace
+
+void drawLayers(Renderer& r, const std::vector<Layer>& layers) {
+  struct Placed {
+    std::vector<Shaded> outline;  // on screen, with each point's colour
+    float x0, x1, y0, y1;         // its outer box (y down)
+    float bandTop, bandBottom;    // the rows where it spans its whole width
+    float radius;
+  };
+  std::vector<Placed> placed;
+  bool stacked = !layers.empty();
+  for (const Layer& l : layers) {
+    const float w = l.f.width(), h = l.f.height();
+    if (w < 1.f || h < 1.f) continue;
+    if (!upright(l.f)) stacked = false;
+    Placed p;
+    p.radius = std::min(l.radius, std::min(w, h) * 0.5f);
+    for (const Vec2& a : roundedOutline(p.radius / w, p.radius / h))
+      p.outline.push_back({l.f.at(a.x, a.y), glm::mix(l.bottom, l.top, a.y)});
+    p.x0 = l.f.c[0].x;
+    p.x1 = l.f.c[3].x;
+    p.y0 = l.f.c[1].y;
+    p.y1 = l.f.c[0].y;
+    p.bandTop = l.f.at(0.f, 1.f - p.radius / h).y;
+    p.bandBottom = l.f.at(0.f, p.radius / h).y;
+    placed.push_back(std::move(p));
+  }
+  // The rectangle every layer covers whole.
+  float rx0 = -1e30f, rx1 = 1e30f, ry0 = -1e30f, ry1 = 1e30f;
+  for (const Placed& p : placed) {
+    rx0 = std::max(rx0, p.x0);
+    rx1 = std::min(rx1, p.x1);
+    ry0 = std::max(ry0, p.bandTop);
+    ry1 = std::min(ry1, p.bandBottom);
+  }
+  if (!stacked || placed.size() != layers.size() || rx1 - rx0 < 2.f || ry1 - ry0 < 2.f) {
+    for (const Layer& l : layers) roundedRect(r, l.f, l.radius, l.bottom, l.top);
+    return;
+  }
+  // Round it, each layer in turn: above, below, then left and right of it.
+  for (int piece = 0; piece < 4; ++piece) {
+    for (const Placed& p : placed) {
+      std::vector<Shaded> poly;
+      if (piece == 0) {
+        poly = clipTo(p.outline, 1, ry0, [&](float y) { return y <= ry0; });
+      } else if (piece == 1) {
+        poly = clipTo(p.outline, 1, ry1, [&](float y) { return y >= ry1; });
+      } else {
+        poly = clipTo(p.outline, 1, ry0, [&](float y) { return y >= ry0; });
+        poly = clipTo(poly, 1, ry1, [&](float y) { return y <= ry1; });
+        if (piece == 2) poly = clipTo(poly, 0, rx0, [&](float x) { return x <= rx0; });
+        else poly = clipTo(poly, 0, rx1, [&](float x) { return x >= rx1; });
+      }
+      fan(r, poly);
+    }
+  }
+  // Inside it, what the layers blend to, in bands thin enough that a
+  // straight blend between their edges stays within a level of the real one.
+  auto blended = [&](float y) {
+    Vec3 premultiplied(0.f);
+    float alpha = 0.f;
+    for (size_t i = 0; i < layers.size(); ++i) {
+      const Placed& p = placed[i];
+      Vec4 c = glm::mix(layers[i].bottom, layers[i].top, (p.y1 - y) / (p.y1 - p.y0));
+      c.w = std::clamp(c.w, 0.f, 1.f);
+      premultiplied = Vec3(c) * c.w + premultiplied * (1.f - c.w);
+      alpha = c.w + alpha * (1.f - c.w);
+    }
+    return alpha > 0.f ? Vec4(premultiplied / alpha, alpha) : Vec4(0.f);
+  };
+  const int bands = std::max(1, static_cast<int>(std::ceil((ry1 - ry0) / 24.f)));
+  float ya = ry0;
+  Vec4 ca = blended(ya);
+  for (int i = 1; i <= bands; ++i) {
+    const float yb = i == bands ? ry1 : ry0 + (ry1 - ry0) * float(i) / float(bands);
+    const Vec4 cb = blended(yb);
+    r.triangle({rx0, yb}, {rx0, ya}, {rx1, ya}, cb, ca, ca);
+    r.triangle({rx0, yb}, {rx1, ya}, {rx1, yb}, cb, ca, cb);
+    ya = yb;
+    ca = cb;
+  }
+}
+
+namespace {
+
 // The part of roundedRect(f) `show` pixels high at its foot, in the same
 // colours: what is left to see of a layer that an opaque face drawn over it
 // covers above that.
@@ -131,13 +257,26 @@ void drawButtonFace(Renderer& r, const Frame& f, const Vec4& colour, ButtonState
   const Vec4 shadowFoot = withAlpha(Vec4(0, 0, 0, 1), 0.0f * base.w), shadowTop = withAlpha(Vec4(0, 0, 0, 1), 0.35f * base.w);
   if (state == ButtonState::Pressed) {
     Frame face = f.shifted({0.f, lip});
-    layerUnder(r, face, 2.f, radius, shadowFoot, shadowTop, opaque);
-    roundedRect(r, face, radius, shade(base, 0.7f), shade(base, 0.85f));
+    if (opaque) {
+      layerUnder(r, face, 2.f, radius, shadowFoot, shadowTop, opaque);
+      roundedRect(r, face, radius, shade(base, 0.7f), shade(base, 0.85f));
+    } else {
+      drawLayers(r, {{face.shifted({0.f, 2.f}), radius, shadowFoot, shadowTop},
+                     {face, radius, shade(base, 0.7f), shade(base, 0.85f)}});
+    }
     return;
   }
-  layerUnder(r, f, lip + 2.f, radius, shadowFoot, shadowTop, opaque);
-  layerUnder(r, f, lip, radius, shade(base, 0.45f), shade(base, 0.55f), opaque);
-  roundedRect(r, f, radius, shade(base, 0.82f), shade(base, state == ButtonState::Disabled ? 0.95f : 1.18f));
+  const Vec4 faceFoot = shade(base, 0.82f), faceTop = shade(base, state == ButtonState::Disabled ? 0.95f : 1.18f);
+  if (opaque) {
+    layerUnder(r, f, lip + 2.f, radius, shadowFoot, shadowTop, opaque);
+    layerUnder(r, f, lip, radius, shade(base, 0.45f), shade(base, 0.55f), opaque);
+    roundedRect(r, f, radius, faceFoot, faceTop);
+  } else {
+    // See-through: the shadow and lip show through the face, blended once where all three lie.
+    drawLayers(r, {{f.shifted({0.f, lip + 2.f}), radius, shadowFoot, shadowTop},
+                   {f.shifted({0.f, lip}), radius, shade(base, 0.45f), shade(base, 0.55f)},
+                   {f, radius, faceFoot, faceTop}});
+  }
   // A gloss line near the top.
   if (state != ButtonState::Disabled && h > 20.f)
     roundedRect(r, f.inset(radius * 0.6f, h * 0.62f, radius * 0.6f, h * 0.1f), radius * 0.5f,
@@ -146,11 +285,11 @@ void drawButtonFace(Renderer& r, const Frame& f, const Vec4& colour, ButtonState
 
 void drawPanel(Renderer& r, const Frame& f, const Vec4& colour) {
   float radius = std::min(24.f, std::min(f.width(), f.height()) * 0.1f);
-  roundedRect(r, f.shifted({0.f, 8.f}), radius, withAlpha(Vec4(0, 0, 0, 1), 0.1f * colour.w),
-              withAlpha(Vec4(0, 0, 0, 1), 0.45f * colour.w));
-  // A bright rim round a face that darkens towards its foot.
-  roundedRect(r, f, radius, shade(colour, 1.9f), shade(colour, 2.3f));
-  roundedRect(r, f.inset(3.f, 3.f, 3.f, 3.f), radius - 3.f, shade(colour, 0.75f), shade(colour, 1.15f));
+  // A shadow, and a bright rim round a face that darkens towards its foot.
+  drawLayers(r, {{f.shifted({0.f, 8.f}), radius, withAlpha(Vec4(0, 0, 0, 1), 0.1f * colour.w),
+                  withAlpha(Vec4(0, 0, 0, 1), 0.45f * colour.w)},
+                 {f, radius, shade(colour, 1.9f), shade(colour, 2.3f)},
+                 {f.inset(3.f, 3.f, 3.f, 3.f), radius - 3.f, shade(colour, 0.75f), shade(colour, 1.15f)}});
 }
 
 void drawBackdrop(Renderer& r, const Frame& f, const Vec4& colour) {

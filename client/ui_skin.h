@@ -7,6 +7,7 @@
 // docs/art.md shows them.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -33,6 +34,18 @@ enum class ButtonState { Normal, Pressed, Disabled };
 
 // A rounded rectangle, `radius` pixels at the corners, shaded from `bottom` to `top`.
 void roundedRect(Renderer& r, const Frame& f, float radius, const eng::Vec4& bottom, const eng::Vec4& top);
+
+// One layer of a raised face (its shadow, its lip, the face itself).
+struct Layer {
+  Frame f;
+  float radius = 0.f;
+  eng::Vec4 bottom{0.f}, top{0.f};
+};
+// The layers drawn in order as roundedRect would draw them one over another,
+// except that on upright frames the rectangle all of them cover is shaded once,
+// in the colour they blend to there: a see-through face costs one layer's
+// pixels there instead of one per layer.
+void drawLayers(Renderer& r, const std::vector<Layer>& layers);
 void drawButtonFace(Renderer& r, const Frame& f, const eng::Vec4& colour, ButtonState state);
 void drawPanel(Renderer& r, const Frame& f, const eng::Vec4& colour);
 // A full-screen backdrop: a deep gradient with the arena's hazard stripes along its foot.

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "client/renderer.h"
 #include "client/text.h"
+#include "client/ui_skin.h"
 #include "engine/ui/ui.h"
 #include "tests/client/client_fixture.h"
 
@@ -199,6 +201,89 @@ TEST_F(CanvasDraw, AHugeTextGivesATextureOfBoundedSize) {
     EXPECT_LE(tex->width, client::kMaxTextureSide) << wrap;
     EXPECT_LE(tex->height, client::kMaxTextureSide) << wrap;
     EXPECT_GT(tex->width, 800) << "what fits is still drawn";
+  }
+}
+
+// The skin's see-through faces (pads, panels) blend their shadow, lip and face
+// once where all of them lie, instead of shading those pixels once per layer;
+// to the eye (and within two levels) they look as the layers drawn one by one.
+TEST_F(CanvasDraw, LayersBlendedOnceLookAsTheLayersDrawnOneByOne) {
+  client::Renderer& r = client->renderer();
+  using client::Frame;
+  using client::Layer;
+  using eng::Vec4;
+  auto box = [](float x, float y, float w, float h) {
+    return Frame{{Vec2(x, y + h), Vec2(x, y), Vec2(x + w, y), Vec2(x + w, y + h)}};
+  };
+  // Coloured stripes behind, so that every layer's blend shows.
+  auto draw = [&](const std::vector<Layer>& layers, bool once) {
+    r.beginFrame(kWidth, kHeight, Vec4(0.f));
+    r.begin2D();
+    for (int i = 0; i < kWidth; i += 10)
+      r.rect(float(i), 0.f, 10.f, float(kHeight), Vec4(0.2f + 0.06f * float(i % 70) / 10.f, 0.5f, 0.9f - 0.002f * i, 1.f));
+    if (once) {
+      client::drawLayers(r, layers);
+    } else {
+      for (const Layer& l : layers) client::roundedRect(r, l.f, l.radius, l.bottom, l.top);
+    }
+    r.end2D();
+    r.endFrame();
+    const double area = r.stats().uiPixels - double(kWidth * kHeight);
+    client::Pixels p = client->readPixels();
+    client->present();
+    return std::make_pair(p, area);
+  };
+  const Frame pad = box(40.f, 30.f, 120.f, 110.f);
+  const Frame turned{{Vec2(60, 150), Vec2(80, 40), Vec2(200, 60), Vec2(180, 170)}};
+  const Vec4 shadowFoot(0.f, 0.f, 0.f, 0.f), shadowTop(0.f, 0.f, 0.f, 0.17f);
+  struct Case {
+    const char* what;
+    std::vector<Layer> layers;
+    bool cheaper;  // fewer pixels shaded than the layers one by one
+  } cases[] = {
+      {"a see-through pad: shadow, lip and face",
+       {{pad.shifted({0.f, 8.f}), 22.f, shadowFoot, shadowTop},
+        {pad.shifted({0.f, 6.f}), 22.f, Vec4(0.3f, 0.1f, 0.1f, 0.47f), Vec4(0.4f, 0.12f, 0.1f, 0.47f)},
+        {pad, 22.f, Vec4(0.7f, 0.3f, 0.2f, 0.47f), Vec4(1.f, 0.5f, 0.3f, 0.47f)}},
+       true},
+      {"a see-through panel: shadow, rim and an inset face",
+       {{box(20, 20, 260, 120).shifted({0.f, 8.f}), 24.f, Vec4(0, 0, 0, 0.07f), Vec4(0, 0, 0, 0.34f)},
+        {box(20, 20, 260, 120), 24.f, Vec4(0.4f, 0.45f, 0.6f, 0.75f), Vec4(0.5f, 0.55f, 0.7f, 0.75f)},
+        {box(23, 23, 254, 114), 21.f, Vec4(0.1f, 0.12f, 0.2f, 0.75f), Vec4(0.2f, 0.22f, 0.3f, 0.75f)}},
+       true},
+      {"an opaque panel",
+       {{box(20, 20, 260, 120).shifted({0.f, 8.f}), 24.f, Vec4(0, 0, 0, 0.1f), Vec4(0, 0, 0, 0.45f)},
+        {box(20, 20, 260, 120), 24.f, Vec4(0.4f, 0.45f, 0.6f, 1.f), Vec4(0.5f, 0.55f, 0.7f, 1.f)},
+        {box(23, 23, 254, 114), 21.f, Vec4(0.1f, 0.12f, 0.2f, 1.f), Vec4(0.2f, 0.22f, 0.3f, 1.f)}},
+       true},
+      {"a pressed pad: shadow and face",
+       {{pad.shifted({0.f, 2.f}), 22.f, shadowFoot, shadowTop}, {pad, 22.f, Vec4(0.5f, 0.5f, 0.5f, 0.5f), Vec4(0.6f, 0.6f, 0.6f, 0.5f)}},
+       true},
+      {"too small to have a middle: drawn as before",
+       {{box(50, 50, 12, 10).shifted({0.f, 3.f}), 6.f, shadowFoot, shadowTop}, {box(50, 50, 12, 10), 6.f, Vec4(0.9f, 0.2f, 0.2f, 0.5f), Vec4(0.9f, 0.2f, 0.2f, 0.5f)}},
+       false},
+      {"turned: drawn as before",
+       {{turned.shifted({0.f, 6.f}), 18.f, shadowFoot, shadowTop}, {turned, 18.f, Vec4(0.2f, 0.8f, 0.3f, 0.5f), Vec4(0.3f, 0.9f, 0.4f, 0.5f)}},
+       false},
+  };
+  for (const Case& c : cases) {
+    auto [before, beforeArea] = draw(c.layers, false);
+    auto [after, afterArea] = draw(c.layers, true);
+    int worst = 0, differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        glm::ivec4 d = glm::abs(before.at(x, y) - after.at(x, y));
+        int m = std::max(d.x, std::max(d.y, d.z));
+        worst = std::max(worst, m);
+        differing += m > 0 ? 1 : 0;
+      }
+    EXPECT_LE(worst, 2) << c.what;
+    if (c.cheaper) {
+      EXPECT_LT(afterArea, beforeArea * 0.75) << c.what;
+    } else {
+      EXPECT_EQ(differing, 0) << c.what;
+      EXPECT_DOUBLE_EQ(afterArea, beforeArea) << c.what;
+    }
   }
 }
 
