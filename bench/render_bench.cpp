@@ -6,9 +6,10 @@
 //   render draw_calls N        (per frame at high quality, shadow pass and UI included; budget 150)
 //   render triangles N
 //   render frame_ms X          (mean wall time of a drawn frame at high quality)
-//   render LEVEL frame_ms X cpu_ms Y draw_calls N ui_pixels P
+//   render LEVEL frame_ms X cpu_ms Y main_ms Z draw_calls N ui_pixels P
 //                              (the same at low, medium and high; budgets on a quiet machine: 4 ms low,
 //                              8 ms high; cpu_ms: the CPU time of all the process's threads a frame;
+//                              main_ms: the calling thread's alone, which the driver's threads wait on;
 //                              ui_pixels: the area the UI's triangles cover, overdraw counted)
 //   render low PART frame_ms X cpu_ms Y draw_calls N
 //                              (the low frame's parts: empty = the clear and the present alone,
@@ -74,13 +75,16 @@ struct Drawn {
   client::FrameStats stats;
   double frameMs = 0.0;
   double cpuMs = 0.0;  // every thread's CPU time (the GL driver's too) a frame: steadier than wall time on a busy machine
+  double mainMs = 0.0;  // the calling thread's: the game, the driver's vertex work and binning, the present
 };
 
-double processCpuMs() {
+double cpuMsOf(int who) {
   rusage u{};
-  getrusage(RUSAGE_SELF, &u);
+  getrusage(who, &u);
   return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
+double processCpuMs() { return cpuMsOf(RUSAGE_SELF); }
+double threadCpuMs() { return cpuMsOf(RUSAGE_THREAD); }
 std::map<int, Drawn> g_drawn;  // by quality
 
 void BM_SimulatedFrame(benchmark::State& state) {
@@ -106,7 +110,7 @@ void timeFrames(benchmark::State& state, Mission& m, Drawn& d, bool shot) {
     m.window->present();
   }
   auto began = std::chrono::steady_clock::now();
-  const double cpuBegan = processCpuMs();
+  const double cpuBegan = processCpuMs(), mainBegan = threadCpuMs();
   long frames = 0;
   for (auto _ : state) {
     m.window->step(kFrame);
@@ -117,6 +121,7 @@ void timeFrames(benchmark::State& state, Mission& m, Drawn& d, bool shot) {
   d.frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() /
               double(std::max(1L, frames));
   d.cpuMs = (processCpuMs() - cpuBegan) / double(std::max(1L, frames));
+  d.mainMs = (threadCpuMs() - mainBegan) / double(std::max(1L, frames));
   d.stats = m.window->renderStats();
   state.counters["draw_calls"] = d.stats.drawCalls;
   state.counters["triangles"] = double(d.stats.triangles);
@@ -227,8 +232,8 @@ int main(int argc, char** argv) {
     std::printf("render frame_ms %.3f\n", high->second.frameMs);
   }
   for (auto& [q, d] : g_drawn)
-    std::printf("render %s frame_ms %.3f cpu_ms %.3f draw_calls %d ui_pixels %.0f\n", kNames[q], d.frameMs, d.cpuMs,
-                d.stats.drawCalls, d.stats.uiPixels);
+    std::printf("render %s frame_ms %.3f cpu_ms %.3f main_ms %.3f draw_calls %d ui_pixels %.0f\n", kNames[q], d.frameMs,
+                d.cpuMs, d.mainMs, d.stats.drawCalls, d.stats.uiPixels);
   for (auto& [part, d] : g_parts)
     std::printf("render low %s frame_ms %.3f cpu_ms %.3f draw_calls %d\n", kParts[part], d.frameMs, d.cpuMs,
                 d.stats.drawCalls);
