@@ -178,11 +178,11 @@ unsigned uploadPattern(const PatternImage& img) {
 QualityLevel qualityLevel(eng::Quality q) {
   switch (q) {
     case eng::Quality::Low: return QualityLevel{0, 0, 8, 0.35f, 1.f};
-    case eng::Quality::High: return QualityLevel{1024, 4, 16, 1.f, 2.f};
+    case eng::Quality::High: return QualityLevel{1024, 1, 16, 1.f, 2.f};
     case eng::Quality::Auto:
     case eng::Quality::Medium: break;
   }
-  return QualityLevel{1024, 1, 16, 0.7f, 1.5f};
+  return QualityLevel{512, 1, 16, 0.7f, 1.5f};
 }
 Renderer::Renderer(bool gles) : gles_(gles), level_(qualityLevel(eng::Quality::Auto)) {
   auto cube = cubeMesh();
@@ -282,6 +282,11 @@ int Renderer::createMesh(const std::vector<MeshVertex>& vertices) {
     m.length[size_t(p)] = static_cast<int>(indices.size()) - m.first[size_t(p)];
   }
   m.count = static_cast<int>(indices.size());
+  if (!unique.empty()) m.lo = m.hi = eng::Vec3(unique[0].px, unique[0].py, unique[0].pz);
+  for (const MeshVertex& v : unique) {
+    m.lo = glm::min(m.lo, eng::Vec3(v.px, v.py, v.pz));
+    m.hi = glm::max(m.hi, eng::Vec3(v.px, v.py, v.pz));
+  }
   gl::GenVertexArrays(1, &m.vao);
   gl::GenBuffers(1, &m.vbo);
   gl::GenBuffers(1, &m.ebo);
@@ -352,20 +357,57 @@ const Renderer::Mesh* Renderer::meshOf(const MeshBatch& b) const {
   return &meshes_[size_t(b.mesh)];
 }
 
-void Renderer::uploadInstances(const std::vector<MeshBatch>& batches) {
+namespace {
+
+// Whether any of the box lo..hi under `clip` (a model-view-projection) can be
+// inside the view: false only when all eight corners lie beyond one clip plane.
+bool mayShow(const glm::mat4& clip, const eng::Vec3& lo, const eng::Vec3& hi) {
+  glm::vec4 c[8];
+  for (int i = 0; i < 8; ++i)
+    c[i] = clip * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f);
+  for (int axis = 0; axis < 3; ++axis)
+    for (float side : {-1.f, 1.f}) {
+      bool allOut = true;
+      for (const glm::vec4& v : c) allOut = allOut && side * v[axis] > v.w;
+      if (allOut) return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+void Renderer::uploadInstances(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj,
+                               const glm::mat4* shadowVP) {
+  // Copies out of the eye's view are not drawn lit, nor casters out of the
+  // sun's box shadowed: the driver would transform every vertex of them only to
+  // clip them away. A batch none of whose lit copies is in the box reads no shadow map.
   instances_.clear();
-  instanceStart_.clear();
-  for (const MeshBatch& b : batches) {
-    instanceStart_.push_back(static_cast<int>(instances_.size()));
-    instances_.insert(instances_.end(), b.models.begin(), b.models.end());
+  runs_.assign(batches.size(), BatchRun{});
+  for (size_t i = 0; i < batches.size(); ++i) {
+    const MeshBatch& b = batches[i];
+    const Mesh* m = meshOf(b);
+    if (!m) continue;
+    BatchRun& r = runs_[i];
+    r.lit = static_cast<int>(instances_.size());
+    for (const glm::mat4& model : b.models)
+      if (mayShow(viewProj * model, m->lo, m->hi)) {
+        instances_.push_back(model);
+        r.shadowed = r.shadowed || (shadowVP && mayShow(*shadowVP * model, m->lo, m->hi));
+      }
+    r.litCount = static_cast<int>(instances_.size()) - r.lit;
+    r.shadow = static_cast<int>(instances_.size());
+    if (shadowVP && b.castShadows)
+      for (const glm::mat4& model : b.models)
+        if (mayShow(*shadowVP * model, m->lo, m->hi)) instances_.push_back(model);
+    r.shadowCount = static_cast<int>(instances_.size()) - r.shadow;
   }
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(glm::mat4)), instances_.data(),
                  GL_STREAM_DRAW);
 }
 
-void Renderer::pointInstances(int batch) {
-  const size_t start = size_t(instanceStart_[size_t(batch)]) * sizeof(glm::mat4);
+void Renderer::pointInstances(int first) {
+  const size_t start = size_t(first) * sizeof(glm::mat4);
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   for (int c = 0; c < 4; ++c)
     gl::VertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
@@ -430,12 +472,12 @@ void Renderer::renderShadowMap(const std::vector<MeshBatch>& batches, const glm:
   gl::UniformMatrix4fv(us_.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   for (size_t i = 0; i < batches.size(); ++i) {
     const Mesh* m = meshOf(batches[i]);
-    if (!m || !batches[i].castShadows) continue;
+    const BatchRun& r = runs_[i];
+    if (!m || r.shadowCount == 0) continue;
     gl::BindVertexArray(m->vao);
-    pointInstances(static_cast<int>(i));
-    int n = static_cast<int>(batches[i].models.size());
-    gl::DrawElementsInstanced(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr, n);
-    countDraw(static_cast<long long>(m->count / 3) * n);
+    pointInstances(r.shadow);
+    gl::DrawElementsInstanced(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr, r.shadowCount);
+    countDraw(static_cast<long long>(m->count / 3) * r.shadowCount);
   }
   gl::Disable(GL_POLYGON_OFFSET_FILL);
   gl::Disable(GL_CULL_FACE);
@@ -459,7 +501,6 @@ Renderer::MeshProgram& Renderer::meshProgram(int surface, int taps) {
   p.ground = u("uGround");
   p.eye = u("uEye");
   p.shadow = u("uShadow");
-  p.shadowTexel = u("uShadowTexel");
   p.pattern = u("uPattern");
   p.stripe = u("uStripe");
   p.burntColour = u("uBurntColour");
@@ -488,15 +529,37 @@ unsigned Renderer::patternTexture(int surface) {
 }
 
 void Renderer::drawWorld(const std::vector<MeshBatch>& batches, const WorldPass& pass) {
-  uploadInstances(batches);
   ensureShadowMap();
   const bool shadows = shadowMapsAvailable() && shadowFbo_;
   glm::mat4 shadowVP = sunViewProj(pass.light.sunDirection, pass.shadowCentre, pass.shadowRadius);
-  if (shadows) renderShadowMap(batches, shadowVP);
   glm::mat4 vp = pass.projection * pass.view;
+  uploadInstances(batches, vp, shadows ? &shadowVP : nullptr);
+  if (shadows) renderShadowMap(batches, shadowVP);
   drawLit(batches, vp, shadowVP, pass, shadows);
   if (!shadows && pass.blobs) drawBlobShadows(*pass.blobs, vp, pass.light.sunDirection);
   if (pass.sky) drawSky(pass);
+}
+
+bool Renderer::drawsLit(const MeshBatch& b, const BatchRun& r, int surface) const {
+  const Mesh* m = meshOf(b);
+  return m && b.material && r.litCount > 0 && m->length[size_t(surface)] > 0;
+}
+
+void Renderer::setMaterial(const MeshProgram& p, const eng::render::Material& material) {
+  float pal[eng::render::kPaletteSize * 4];
+  for (size_t k = 0; k < eng::render::kPaletteSize; ++k) {
+    const auto& paint = material.palette[k];
+    pal[k * 4] = paint.colour.x;
+    pal[k * 4 + 1] = paint.colour.y;
+    pal[k * 4 + 2] = paint.colour.z;
+    pal[k * 4 + 3] = paint.glow;
+  }
+  const float burnt = material.burnt;
+  const eng::Vec3 charred = eng::Vec3(0.06f, 0.05f, 0.045f) * burnt;
+  gl::Uniform4fv(p.palette, eng::render::kPaletteSize, pal);
+  gl::Uniform3f(p.stripe, material.stripe.x, material.stripe.y, material.stripe.z);
+  gl::Uniform1f(p.keep, 1.f - burnt);
+  gl::Uniform3f(p.burntColour, charred.x, charred.y, charred.z);
 }
 
 void Renderer::drawLit(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const glm::mat4& shadowVP,
@@ -516,61 +579,55 @@ void Renderer::drawLit(const std::vector<MeshBatch>& batches, const glm::mat4& v
   gl::FrontFace(glm::determinant(glm::mat3(pass.view)) < 0.f ? GL_CW : GL_CCW);
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
-  for (int pattern : kSurfaceOrder) {
-    bool any = false;
-    for (const MeshBatch& b : batches)
-      if (const Mesh* m = meshOf(b); m && b.material && m->length[size_t(pattern)] > 0) any = true;
-    if (!any) continue;
-    MeshProgram& p = meshProgram(pattern, taps);
-    gl::UseProgram(p.id);
-    if (p.pass != pass_) {
-      p.pass = pass_;
-      eng::Vec3 d = glm::normalize(light.sunDirection);
-      gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-      gl::UniformMatrix4fv(p.shadowVP, 1, GL_FALSE, glm::value_ptr(shadowVP));
-      gl::Uniform3f(p.sunDir, d.x, d.y, d.z);
-      gl::Uniform3f(p.sunColour, light.sunColour.x, light.sunColour.y, light.sunColour.z);
-      gl::Uniform3f(p.ambient, light.ambient.x, light.ambient.y, light.ambient.z);
-      gl::Uniform3f(p.ground, light.ground.x, light.ground.y, light.ground.z);
-      gl::Uniform3f(p.eye, pass.eye.x, pass.eye.y, pass.eye.z);
-      gl::Uniform3f(p.fogColour, light.skyHorizon.x, light.skyHorizon.y, light.skyHorizon.z);
-      gl::Uniform2f(p.fog, light.fogStart, light.fogEnd);
-      float texel = shadowSize_ > 0 ? 0.7f / float(shadowSize_) : 0.f;
-      gl::Uniform2f(p.shadowTexel, texel, texel);
-    }
-    gl::ActiveTexture(GL_TEXTURE2);
-    gl::BindTexture(GL_TEXTURE_2D, patternTexture(pattern));
-    gl::ActiveTexture(GL_TEXTURE0);
-    const eng::render::Material* current = nullptr;
-    for (size_t i = 0; i < batches.size(); ++i) {
-      const MeshBatch& b = batches[i];
-      const Mesh* m = meshOf(b);
-      if (!m || !b.material || m->length[size_t(pattern)] == 0) continue;
-      if (b.material != current) {
-        current = b.material;
-        float pal[eng::render::kPaletteSize * 4];
-        for (size_t k = 0; k < eng::render::kPaletteSize; ++k) {
-          const auto& paint = b.material->palette[k];
-          pal[k * 4] = paint.colour.x;
-          pal[k * 4 + 1] = paint.colour.y;
-          pal[k * 4 + 2] = paint.colour.z;
-          pal[k * 4 + 3] = paint.glow;
-        }
-        const float burnt = b.material->burnt;
-        const eng::Vec3 charred = eng::Vec3(0.06f, 0.05f, 0.045f) * burnt;
-        gl::Uniform4fv(p.palette, eng::render::kPaletteSize, pal);
-        gl::Uniform3f(p.stripe, b.material->stripe.x, b.material->stripe.y, b.material->stripe.z);
-        gl::Uniform1f(p.keep, 1.f - burnt);
-        gl::Uniform3f(p.burntColour, charred.x, charred.y, charred.z);
+  // Each kind of surface in two runs: the batches in the sun's shadow box with
+  // the level's kernel, then those wholly outside it with none (the map would
+  // find them lit anyway), the near things first so what they hide loses the depth test.
+  for (int pattern : kSurfaceOrder)
+    for (int run = 0; run < (taps > 0 ? 2 : 1); ++run) {
+      const int kernel = run == 0 ? taps : 0;
+      // Without a map the one run takes every batch.
+      auto takes = [&](size_t i) {
+        return drawsLit(batches[i], runs_[i], pattern) && (taps == 0 || runs_[i].shadowed == (run == 0));
+      };
+      bool any = false;
+      for (size_t i = 0; i < batches.size() && !any; ++i) any = takes(i);
+      if (!any) continue;
+      MeshProgram& p = meshProgram(pattern, kernel);
+      gl::UseProgram(p.id);
+      if (p.pass != pass_) {
+        p.pass = pass_;
+        eng::Vec3 d = glm::normalize(light.sunDirection);
+        gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl::UniformMatrix4fv(p.shadowVP, 1, GL_FALSE, glm::value_ptr(shadowVP));
+        gl::Uniform3f(p.sunDir, d.x, d.y, d.z);
+        gl::Uniform3f(p.sunColour, light.sunColour.x, light.sunColour.y, light.sunColour.z);
+        gl::Uniform3f(p.ambient, light.ambient.x, light.ambient.y, light.ambient.z);
+        gl::Uniform3f(p.ground, light.ground.x, light.ground.y, light.ground.z);
+        gl::Uniform3f(p.eye, pass.eye.x, pass.eye.y, pass.eye.z);
+        gl::Uniform3f(p.fogColour, light.skyHorizon.x, light.skyHorizon.y, light.skyHorizon.z);
+        gl::Uniform2f(p.fog, light.fogStart, light.fogEnd);
       }
-      gl::BindVertexArray(m->vao);
-      pointInstances(static_cast<int>(i));
-      int n = static_cast<int>(b.models.size());
-      gl::DrawElementsInstanced(GL_TRIANGLES, m->length[size_t(pattern)], GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(size_t(m->first[size_t(pattern)]) * sizeof(uint32_t)), n);
-      countDraw(static_cast<long long>(m->length[size_t(pattern)] / 3) * n);
+      gl::ActiveTexture(GL_TEXTURE2);
+      gl::BindTexture(GL_TEXTURE_2D, patternTexture(pattern));
+      gl::ActiveTexture(GL_TEXTURE0);
+      const eng::render::Material* current = nullptr;
+      for (size_t i = 0; i < batches.size(); ++i) {
+        if (!takes(i)) continue;
+        const MeshBatch& b = batches[i];
+        const BatchRun& r = runs_[i];
+        const Mesh* m = meshOf(b);
+        if (b.material != current) {
+          current = b.material;
+          setMaterial(p, *b.material);
+        }
+        gl::BindVertexArray(m->vao);
+        pointInstances(r.lit);
+        gl::DrawElementsInstanced(GL_TRIANGLES, m->length[size_t(pattern)], GL_UNSIGNED_INT,
+                                  reinterpret_cast<void*>(size_t(m->first[size_t(pattern)]) * sizeof(uint32_t)),
+                                  r.litCount);
+        countDraw(static_cast<long long>(m->length[size_t(pattern)] / 3) * r.litCount);
+      }
     }
-  }
   gl::BindVertexArray(0);
   gl::Disable(GL_CULL_FACE);
 }

@@ -67,7 +67,7 @@ struct WorldPass {
 // What a graphics quality level sets (docs/art.md has the table).
 struct QualityLevel {
   int shadowMapSize = 1024;  // 0: no shadow map, blob shadows under small things instead
-  int shadowTaps = 1;        // depth comparisons a pixel reads (each hardware-filtered)
+  int shadowTaps = 1;        // depth comparisons a pixel reads: 0 or 1 (hardware-filtered, 2 x 2)
   int crowdSeatPixels = 16;  // texels across one spectator
   float particleShare = 1.f; // of the particles the effects ask for
   float maxPixelRatio = 2.f; // the world is drawn at no more pixels a window point than this
@@ -160,6 +160,14 @@ class Renderer {
     // Its triangles sorted by kind of surface (shaders::surfaceOf): where each
     // kind's run of indices starts, and how long it is.
     std::array<int, 4> first{}, length{};
+    eng::Vec3 lo{0.f}, hi{0.f};  // the box round its vertices
+  };
+  // What of one batch each pass draws: its copies in view, end to end in the
+  // instance buffer, and whether any of those is inside the sun's shadow box.
+  struct BatchRun {
+    int lit = 0, litCount = 0;
+    int shadow = 0, shadowCount = 0;
+    bool shadowed = false;
   };
   struct CachedMesh {
     std::weak_ptr<const eng::render::MeshRecipe> recipe;
@@ -169,7 +177,7 @@ class Renderer {
   struct MeshProgram {
     unsigned id = 0;
     unsigned pass = 0;  // the world pass its per-pass uniforms were last set for
-    int viewProj, shadowVP, palette, keep, sunDir, ambient, ground, eye, shadow, shadowTexel, pattern, stripe,
+    int viewProj, shadowVP, palette, keep, sunDir, ambient, ground, eye, shadow, pattern, stripe,
         burntColour, sunColour, fogColour, fog;
   };
 
@@ -181,14 +189,16 @@ class Renderer {
     stats_.triangles += triangles;
   }
   const Mesh* meshOf(const MeshBatch& b) const;
-  void uploadInstances(const std::vector<MeshBatch>& batches);
-  void pointInstances(int batch);
+  void uploadInstances(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const glm::mat4* shadowVP);
+  void pointInstances(int start);
   void renderShadowMap(const std::vector<MeshBatch>& batches, const glm::mat4& lightViewProj);
   void drawLit(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const glm::mat4& shadowVP,
                const WorldPass& pass, bool shadows);
   void drawSky(const WorldPass& pass);
   void drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::mat4& viewProj, const eng::Vec3& sunDirection);
   MeshProgram& meshProgram(int surface, int taps);
+  bool drawsLit(const MeshBatch& b, const BatchRun& r, int surface) const;
+  void setMaterial(const MeshProgram& p, const eng::render::Material& material);
   unsigned patternTexture(int surface);
   void ensureShadowMap();
   void ensureWorldTarget(int w, int h);
@@ -201,8 +211,8 @@ class Renderer {
   std::vector<MeshProgram> meshPrograms_;  // by shaders::meshVariant
   unsigned progShadow_ = 0, progSky_ = 0, progBlob_ = 0;
   unsigned instanceVbo_ = 0, emptyVao_ = 0, blobVao_ = 0, blobVbo_ = 0;
-  std::vector<glm::mat4> instances_;  // every batch's models, end to end, for the shadow and lit passes
-  std::vector<int> instanceStart_;    // where each batch's run begins
+  std::vector<glm::mat4> instances_;  // the models each pass draws, batch by batch
+  std::vector<BatchRun> runs_;        // by batch
   std::vector<float> blobVertices_;
   unsigned pass_ = 0;
   // The sun's depth map, made when first needed at the level's size.

@@ -89,7 +89,7 @@ in vec4 aM3;
 
 // The lit pass, one program per kind of surface (plain, PATTERN_DIRT,
 // PATTERN_BANDS for stripes, slats and tread, PATTERN_CROWD) and shadow kernel
-// (SHADOW_TAPS 0, 1 or 4). Faces are flat, so paint, light and the pattern's
+// (SHADOW_TAPS 0 or 1). Faces are flat, so paint, light and the pattern's
 // texture coordinates are all worked out per vertex; a pixel reads at most its
 // pattern's texture and the shadow map. The patterns are textures made at load
 // (client/patterns.cpp), tiled in world space.
@@ -159,7 +159,6 @@ flat in float vGlow;
 #if SHADOW_TAPS > 0
 in vec3 vShadow;
 uniform sampler2DShadow uShadow;
-uniform vec2 uShadowTexel;
 #endif
 #if defined(PATTERN_DIRT) || defined(PATTERN_BANDS) || defined(PATTERN_CROWD)
 in vec2 vPattern;
@@ -196,11 +195,6 @@ void main() {
   base = base * uKeep + uBurntColour;
 #if SHADOW_TAPS == 1
   float sh = texture(uShadow, vShadow);
-#elif SHADOW_TAPS == 4
-  float sh = 0.25 * (texture(uShadow, vShadow + vec3(-uShadowTexel, 0.0)) +
-                     texture(uShadow, vShadow + vec3(uShadowTexel.x, -uShadowTexel.y, 0.0)) +
-                     texture(uShadow, vShadow + vec3(-uShadowTexel.x, uShadowTexel.y, 0.0)) +
-                     texture(uShadow, vShadow + vec3(uShadowTexel, 0.0)));
 #else
   float sh = 1.0;
 #endif

@@ -36,12 +36,12 @@ std::string assemble(Dialect d, Stage s, std::string_view defines, std::string_v
 // Every program the renderer can build, with every variant it builds.
 const std::vector<ProgramSource>& all();
 // The mesh program comes in one variant per kind of surface and shadow kernel
-// (none, one hardware-filtered tap, or four). The six patterns
+// (none, or one hardware-filtered tap: a 2 x 2 filtered comparison). The six patterns
 // (eng::render::Pattern, None to Tread) are drawn by four kinds: plain, dirt,
 // bands (hazard stripes, grille slats and tyre tread share one strip) and crowd.
 inline constexpr int kPatternKinds = 6;
 inline constexpr int kSurfaceKinds = 4;
-inline constexpr std::array<int, 3> kShadowTaps = {0, 1, 4};
+inline constexpr std::array<int, 2> kShadowTaps = {0, 1};
 int surfaceOf(int pattern);  // 0 plain, 1 dirt, 2 bands, 3 crowd
 // Index into the "mesh" program's variants (taps rounded up to a kernel there is).
 size_t meshVariant(int surface, int taps);

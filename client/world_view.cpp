@@ -86,8 +86,8 @@ struct Batcher {
 // Where the camera looks on the ground, no further than `reach` from the eye.
 Vec3 groundFocus(const View& v, float reach) {
   glm::mat4 inv = glm::inverse(v.view);
-  // The view mirrors z, so the camera's forward is +z of the inverse.
-  Vec3 fwd = glm::normalize(Vec3(inv * glm::vec4(0.f, 0.f, 1.f, 0.f)));
+  // GL's eye looks down its -z (the view's mirror of our +z forward is folded in).
+  Vec3 fwd = glm::normalize(Vec3(inv * glm::vec4(0.f, 0.f, -1.f, 0.f)));
   float t = reach;
   if (fwd.y < -1e-3f) t = std::min(reach, -v.eye.y / fwd.y);
   Vec3 p = v.eye + fwd * t;

@@ -328,8 +328,8 @@ TEST_F(LookWindow, TheArenaDrawnThroughOpenGlEsLooksAsOnDesktopGl) {
 
 // The graphics quality the player saves drives the renderer at once: Low
 // draws no shadow map (so no shadow pass: fewer draws) and fewer particles,
-// Medium a 1024 map read once a pixel, High the same map read four times
-// (softer edges); auto tries Medium first.
+// Medium a 512 map, High a 1024 one (each read once a pixel, filtered);
+// auto tries Medium first.
 TEST_F(LookWindow, EachQualityLevelSizesTheShadowMapAndTheDrawsAsItSays) {
   f.prefs->setInt(progress::MS, 8);
   f.e().loadSceneNow(1);
@@ -341,8 +341,8 @@ TEST_F(LookWindow, EachQualityLevelSizesTheShadowMapAndTheDrawsAsItSays) {
     float particles;
   };
   std::map<eng::Quality, int> draws;
-  for (Level l : {Level{eng::Quality::Low, 0, 0.35f}, Level{eng::Quality::Medium, 1024, 0.7f},
-                  Level{eng::Quality::High, 1024, 1.f}, Level{eng::Quality::Auto, 1024, 0.7f}}) {
+  for (Level l : {Level{eng::Quality::Low, 0, 0.35f}, Level{eng::Quality::Medium, 512, 0.7f},
+                  Level{eng::Quality::High, 1024, 1.f}, Level{eng::Quality::Auto, 512, 0.7f}}) {
     f.prefs->setInt(eng::kQualityKey, static_cast<int>(l.q));
     client::Pixels p = run(2);
     SCOPED_TRACE(static_cast<int>(l.q));

@@ -134,6 +134,54 @@ TEST_F(WorldDraw, TrucksWearTheirLooksAndCastAShadowInOneBatchedFrame) {
   EXPECT_GT(client->renderStats().triangles, 2000);
 }
 
+// Copies of a mesh behind the camera cost nothing: the frame's pixels and
+// triangles are the same as without them. A pillar just out of sight still
+// throws its shadow into the picture, so casters are chosen by the sun's view.
+TEST_F(WorldDraw, WhatIsOutOfSightIsNotDrawnButStillCastsItsShadowIntoSight) {
+  eng::Engine& e = f.e();
+  drawnBox(e, "Floor", {0.f, -0.5f, 0.f}, {200.f, 1.f, 200.f}, Vec3(0.75f, 0.7f, 0.6f));
+  eng::GameObject* sun = e.createObject("Sun");
+  sun->addComponent<render::Light>();
+  sun->setRotation(eng::eulerToQuat({45.f, 90.f, 0.f}));  // shadows fall to the east
+  eng::GameObject* cam = e.createObject("Camera");
+  cam->setPosition({0.f, 3.f, -10.f});  // looking north (+z), about 46 degrees each side
+  cam->addComponent<eng::Camera>();
+  auto block = cube(Vec3(2.f));
+  auto place = [&](const char* name, Vec3 at) {
+    eng::GameObject* o = e.createObject(name);
+    o->setPosition(at);
+    auto* mr = o->addComponent<render::MeshRenderer>();
+    mr->recipe = block;
+    mr->material.palette[0].colour = Vec3(0.6f);
+    return o;
+  };
+  place("Ahead", {2.f, 1.f, 4.f});
+  // West of the view, ten metres tall: its shadow reaches east across the floor in sight.
+  eng::GameObject* pillar = drawnBox(e, "Pillar", {-15.f, 5.f, 0.f}, {2.f, 10.f, 2.f}, Vec3(0.6f));
+  e.awakePending();
+  ASSERT_LT(project(e, {-14.f, 10.f, -1.f}).x, 0) << "the pillar is out of sight";
+  client::Pixels alone = frame();
+  const long long triangles = client->renderStats().triangles;
+  for (float x : {-20.f, 0.f, 20.f}) place("Behind", {x, 1.f, -90.f});
+  e.awakePending();
+  client::Pixels more = frame();
+  EXPECT_EQ(client->renderStats().triangles, triangles) << "three copies behind the camera were drawn";
+  EXPECT_EQ(alone.rgba, more.rgba);
+  if (const char* dump = std::getenv("MA_TEST_SHOTS")) client::savePixels(more, std::string(dump) + "/out-of-sight.png");
+
+  auto floorAt = [&](const client::Pixels& p, Vec3 w) {
+    glm::ivec2 s = project(e, w);
+    return brightness(p.at(s.x, s.y));
+  };
+  const Vec3 inShadow(-7.f, 0.f, 0.f), beside(-7.f, 0.f, 4.f);
+  EXPECT_LT(floorAt(more, inShadow) + 60, floorAt(more, beside)) << "the hidden pillar's shadow is missing";
+  e.destroy(pillar);
+  e.awakePending();
+  frame();
+  client::Pixels without = frame();
+  EXPECT_NEAR(floorAt(without, inShadow), floorAt(without, beside), 20) << "the floor is even without the pillar";
+}
+
 // Smoke puffs and a thruster's jet before the camera: soft round clouds with
 // no hard edge, the jet glowing over what is behind it, all of them one draw.
 TEST_F(WorldDraw, SmokeAndFlamesAreSoftSpritesDrawnInOneCall) {
