@@ -1,6 +1,7 @@
 #include "gameplay/MissionReport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -73,10 +74,23 @@ void MissionReport::start() {
 
 // Written every frame, so the panel shows them from the frame it opens.
 void MissionReport::showFigures() {
-  if (timeValue) timeValue->text = formatClock(seconds_);
-  if (ramsValue) ramsValue->text = std::to_string(rams_);
-  if (dealtValue) dealtValue->text = std::to_string(static_cast<int>(std::lround(dealt_)));
-  if (takenValue) takenValue->text = std::to_string(static_cast<int>(std::lround(taken_)));
+  // Writes the text `make` gives for `key` into `label`, making it only when the key moved.
+  auto writeFigure = [](eng::ui::Text* label, int64_t key, Shown& shown, auto&& make) {
+    if (!label) return;
+    if (!shown.made || shown.key != key) {
+      shown.text = make();
+      shown.key = key;
+      shown.made = true;
+    }
+    if (label->text != shown.text) label->text = shown.text;
+  };
+  const int dealt = static_cast<int>(std::lround(dealt_)), taken = static_cast<int>(std::lround(taken_));
+  uint32_t secondsBits = 0;  // the clock's text moves with any change of the float
+  std::memcpy(&secondsBits, &seconds_, sizeof secondsBits);
+  writeFigure(timeValue.get(), secondsBits, shownTime_, [&] { return formatClock(seconds_); });
+  writeFigure(ramsValue.get(), rams_, shownRams_, [&] { return std::to_string(rams_); });
+  writeFigure(dealtValue.get(), dealt, shownDealt_, [&] { return std::to_string(dealt); });
+  writeFigure(takenValue.get(), taken, shownTaken_, [&] { return std::to_string(taken); });
 }
 
 void MissionReport::update() {

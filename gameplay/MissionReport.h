@@ -3,6 +3,8 @@
 // player's rams, the damage dealt and taken), counted while it is played, and
 // the coins it paid counting up with a tick once the panel shows. It watches
 // the healths the damage code leaves and the clock; it changes nothing of them.
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -52,6 +54,14 @@ class MissionReport : public eng::Behaviour {
   float countAge_ = 0.f;
   int shown_ = 0;
   int stepsDone_ = 0;
+  // What the figures were last written from, and the text written: the text
+  // is made again only when its figure moves (they are written every frame).
+  struct Shown {
+    bool made = false;
+    int64_t key = 0;
+    std::string text;
+  };
+  Shown shownTime_, shownRams_, shownDealt_, shownTaken_;
 };
 
 }  // namespace gameplay

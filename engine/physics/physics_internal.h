@@ -77,6 +77,7 @@ struct BodyEntry : Entry {
   std::vector<std::unique_ptr<btBoxShape>> boxes;
   std::vector<Part> parts;
   btTransform com = btTransform::getIdentity();  // object frame -> body frame
+  btTransform comInverse = btTransform::getIdentity();  // com.inverse(), kept: every step reads it
   uint64_t version = ~0ull;                      // object transform version last seen
   bool inWorld = false;
   bool shapeDirty = true;

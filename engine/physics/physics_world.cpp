@@ -122,6 +122,7 @@ void WorldImpl::rebuildBody(BodyEntry& e, const std::vector<BoxCollider*>& cols)
     removeFromWorld(e);
   }
   e.com = btTransform(btQuaternion::getIdentity(), toBt(rb->centreOfMass_));
+  e.comInverse = e.com.inverse();
   btTransform pose = bodyPoseFromObject(e);
   btTransform inv = pose.inverse();
 
@@ -312,7 +313,7 @@ void WorldImpl::syncFromBodies() {
     uint64_t before = o->transformVersion();
     Pose was{o->position(), o->rotation()};
     if (e.body->isActive()) {
-      btTransform t = e.body->getWorldTransform() * e.com.inverse();
+      btTransform t = e.body->getWorldTransform() * e.comInverse;
       o->setPositionAndRotation(toVec(t.getOrigin()), glm::normalize(toQuat(t.getRotation())));
       e.version = o->transformVersion();
     }

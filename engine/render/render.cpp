@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/core/live_list.h"
 #include "engine/fx/particles.h"
 #include "engine/render/draw_list.h"
 
@@ -90,9 +91,28 @@ void Turntable::update() {
   object().setLocalRotation(glm::normalize(q));
 }
 
-void Stretch::lateUpdate() {
-  // Only the eye needs the struts: headless runs keep their frame budget.
-  if (!fx::presented(engine())) return;
+namespace {
+// The running struts, in the order their objects were made.
+class StretchSystem : public System {
+ public:
+  LiveList<Stretch> list;
+  void lateUpdate(float) override {
+    // Only the eye needs the struts: headless runs keep their frame budget.
+    if (list.empty() || !fx::presented(list.items().front()->engine())) return;
+    for (Stretch* s : list) s->place();
+  }
+};
+}  // namespace
+
+void Stretch::onEnable() {
+  engine().ownedSystem<StretchSystem>().list.add(this, gameObject()->id());
+}
+
+void Stretch::onDisable() {
+  if (auto* s = engine().system<StretchSystem>()) s->list.remove(this);
+}
+
+void Stretch::place() {
   GameObject* t = to.get();
   GameObject* parent = object().parent();
   if (!t || !parent) return;

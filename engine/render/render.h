@@ -162,12 +162,17 @@ namespace eng::render {
 // Keeps its object spanning from `from` (a point in its parent's frame) to the
 // world position of `to`, plus `toOffset` in `to`'s parent frame: local +x along
 // the span, x scaled to its length (a suspension strut from body to wheel).
+// Placed by the engine's StretchSystem in late update, after the behaviours
+// (the wheels are placed by then), and only where someone watches: a headless
+// frame does not visit the struts at all.
 class Stretch : public Behaviour {
  public:
   Vec3 from{0.f};
   Ref<GameObject> to;
   Vec3 toOffset{0.f};
-  void lateUpdate() override;
+  void place();
+  void onEnable() override;
+  void onDisable() override;
   void publish(Publisher& p) override;
 };
 

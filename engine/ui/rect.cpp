@@ -10,9 +10,18 @@
 namespace eng::ui {
 
 namespace {
-void collectSubtree(GameObject* o, std::vector<std::pair<RectElement*, Vec2>>& out) {
-  for (auto* r : o->getComponents<RectElement>()) out.emplace_back(r, r->anchoredPosition());
+using SavedPlaces = std::vector<std::pair<RectElement*, Vec2>>;
+
+void collectSubtree(GameObject* o, SavedPlaces& out) {
+  for (auto& c : o->components())
+    if (auto* r = dynamic_cast<RectElement*>(c.get())) out.emplace_back(r, r->anchoredPosition());
   for (auto* ch : o->children()) collectSubtree(ch, out);
+}
+
+// One list reused by every layout change: some elements are resized every frame.
+SavedPlaces& savedPlaces() {
+  thread_local SavedPlaces saved;
+  return saved;
 }
 
 // Angle of a rotation about the screen normal, in [0, 360).
@@ -23,10 +32,12 @@ Quat zRotation(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec
 // Keeps every anchored position below (and of) this element across a layout change.
 template <class F>
 void RectElement::relayout(F&& change) {
-  std::vector<std::pair<RectElement*, Vec2>> saved;
+  SavedPlaces& saved = savedPlaces();
+  const size_t base = saved.size();  // by index: a nested change appends after ours
   collectSubtree(gameObject(), saved);
   change();
-  for (auto& [r, a] : saved) r->setAnchoredPosition(a);
+  for (size_t i = base; i < saved.size(); ++i) saved[i].first->setAnchoredPosition(saved[i].second);
+  saved.resize(base);
 }
 
 void RectElement::setAnchorMin(Vec2 a) {

@@ -279,11 +279,14 @@ void TruckController::fixedUpdate() {
 
   const float steerRad = glm::radians(steerAngle_);
   const int n = v.getNumWheels();
+  // Written into the wheels as the library's setters do (they only store),
+  // without a call into the library for each value of each wheel.
   for (int i = 0; i < n; ++i) {
-    v.applyEngineForce(engineForce / float(n), i);
+    btWheelInfo& wheel = v.m_wheelInfo[i];
+    wheel.m_engineForce = engineForce / float(n);
     // The library takes the brake as an impulse per step.
-    v.setBrake(brakeForce / float(n) * dt, i);
-    v.setSteeringValue(v.getWheelInfo(i).m_bIsFrontWheel ? steerRad : 0.f, i);
+    wheel.m_brake = brakeForce / float(n) * dt;
+    wheel.m_steering = wheel.m_bIsFrontWheel ? steerRad : 0.f;
   }
 }
 
