@@ -48,6 +48,10 @@ glm::ivec4 Pixels::at(int x, int y) const {
 
 namespace {
 
+// A scene whose world draws this many triangles or more is played in (the arena, not a menu).
+constexpr long long kWorldTriangles = 5000;
+constexpr uint64_t kFramesBeforeWarming = 2;
+
 bool endsWith(const std::string& s, const char* tail) {
   const size_t n = std::strlen(tail);
   return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
@@ -278,6 +282,8 @@ void Client::render() {
     renderer_->setPixelRatio(window_->pixelRatio());
     renderer_->beginFrame(static_cast<int>(size.x), static_cast<int>(size.y), v.clear);
     if (parts_.world) drawWorld(e_, *renderer_, v);
+    // The scene's own world, without the models the UI shows (the menus' trucks).
+    const bool showsWorld = renderer_->stats().triangles >= kWorldTriangles;
     if (parts_.ui) drawCanvases(e_, *renderer_, *text_, size);
     double now = HostOverlay::hostNow(e_);
     drawFocus(size);
@@ -297,10 +303,13 @@ void Client::render() {
     renderer_->endFrame();
     text_->endFrame();
     ++framesDrawn_;
+    // A light frame (the menus) leaves time: the arena's programs are readied
+    // a piece a frame, after the first frames, so the arena's first frame need not wait.
+    if (framesDrawn_ > kFramesBeforeWarming && !showsWorld) renderer_->warmWorld();
     // Auto quality times the frames that show the world (the arena, not the menu).
     double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (lastFrameAt_ >= 0.0 && !autoQuality_->decided()) {
-      autoQuality_->frame(at - lastFrameAt_, renderer_->stats().triangles >= 5000);
+      autoQuality_->frame(at - lastFrameAt_, showsWorld);
       if (autoQuality_->decided()) {
         static const char* const kNames[] = {"auto", "low", "medium", "high"};
         char ms[32];

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "client/gl.h"
@@ -147,14 +148,14 @@ const PatternImage& crowd(int seatPixels) {
   return it->second;
 }
 
-unsigned uploadPattern(const PatternImage& img) {
+// A texture with its mip levels made here (patterns.h says why), down to 1 x 1.
+unsigned uploadMipmapped(const PatternImage& img, GLenum minFilter, GLenum wrap) {
   static const GLenum kFormats[5] = {0, GL_RED, GL_RG, GL_RGB, GL_RGBA};
   static const GLenum kInternal[5] = {0, GL_R8, GL_RG8, GL_RGB8, GL_RGBA8};
   unsigned t = 0;
   gl::GenTextures(1, &t);
   gl::BindTexture(GL_TEXTURE_2D, t);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // The mip levels are made here (patterns.h says why), down to 1 x 1.
   PatternImage smaller;
   const PatternImage* level = &img;
   for (int l = 0;; ++l) {
@@ -164,13 +165,23 @@ unsigned uploadPattern(const PatternImage& img) {
     smaller = halved(*level);
     level = &smaller;
   }
-  // Bilinear within the nearest level: the patterns are noisy enough that the
-  // steps between levels do not show, and a pixel reads half the texels.
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
   return t;
+}
+
+// Bilinear within the nearest level: the patterns are noisy enough that the
+// steps between levels do not show, and a pixel reads half the texels.
+unsigned uploadPattern(const PatternImage& img) { return uploadMipmapped(img, GL_LINEAR_MIPMAP_NEAREST, GL_REPEAT); }
+
+// Draws that land nowhere: every corner comes out behind the eye, so the
+// clipper drops each triangle while the driver still readies its code.
+glm::mat4 clipEverything() {
+  glm::mat4 m(0.f);
+  m[3][3] = -1.f;
+  return m;
 }
 
 }  // namespace
@@ -245,9 +256,69 @@ Renderer::~Renderer() {
   for (unsigned p : {prog3D_, prog2D_[0], prog2D_[1], progShadow_, progSky_, progBlob_}) gl::DeleteProgram(p);
 }
 
+unsigned Renderer::build(std::string_view name, const shaders::Variant* variant) {
+  unsigned p = program(gles_, name, variant);
+  ++programsBuilt_;
+  return p;
+}
+
+bool Renderer::warmWorld() {
+  // The pieces in the order the arena first needs them: its lit surfaces (and
+  // the shadow pass, or the blobs), the sky, the flat boxes, the sprites.
+  enum Piece { Plain, Bands, Crowd, Dirt, Sky, Blobs, Flat, Sprites, Done };
+  if (warmStep_ >= Done) return true;
+  const FrameStats kept = stats_;
+  const int piece = warmStep_++;
+  const glm::mat4 mirror = glm::scale(glm::mat4(1.f), eng::Vec3(1.f, 1.f, -1.f));  // as the game's views
+  const glm::mat4 nowhere = clipEverything();
+  if (piece <= Dirt) {
+    // A triangle of no area (its corners in one point) is drawn but shades no
+    // pixel: one copy in the sun's shadow box, one beyond it, as the arena has both.
+    static const int kPattern[4] = {0, 2, 3, 1};  // None, Hazard, Crowd, Dirt
+    static const eng::render::Material kMaterial{};
+    int& mesh = warmMeshes_[size_t(piece)];
+    if (mesh < 0) {
+      const MeshVertex v{0, 0, 0, 0, 1, 0, 0, float(kPattern[piece])};
+      mesh = createMesh({v, v, v});
+    }
+    WorldPass pass;
+    pass.view = mirror;
+    pass.projection = glm::perspective(1.f, 1.f, 0.3f, 1000.f);
+    pass.shadowCentre = eng::Vec3(0.f, 0.f, 10.f);
+    pass.shadowRadius = 6.f;
+    pass.sky = false;
+    auto at = [](float z) { return glm::translate(glm::mat4(1.f), eng::Vec3(0.f, 0.f, z)); };
+    drawWorld({MeshBatch{mesh, &kMaterial, {at(10.f)}, true}, MeshBatch{mesh, &kMaterial, {at(500.f)}, true}}, pass);
+  } else if (piece == Sky) {
+    // Its triangle covers the screen whatever the matrices: an empty scissor box keeps every pixel.
+    WorldPass pass;
+    pass.view = mirror;
+    pass.projection = glm::perspective(1.f, 1.f, 0.3f, 1000.f);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(0, 0, 0, 0);
+    drawSky(pass);
+    setViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3], scissor_);
+  } else if (piece == Blobs) {
+    if (!shadowMapsAvailable()) drawBlobShadows({eng::Vec4(0.f, 0.f, 0.f, 1.f)}, nowhere, Lighting{}.sunDirection);
+  } else if (piece == Flat) {
+    begin3D(mirror, nowhere, eng::Vec3(0.f), eng::Vec4(1.f));
+    box(glm::mat4(1.f), eng::Vec4(1.f));
+    setBlend3D(true);
+    box(glm::mat4(1.f), eng::Vec4(1.f, 1.f, 1.f, 0.5f), 0.f, true);
+    end3D();
+  } else if (piece == Sprites) {
+    const SpriteVertex v{0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0};
+    sprites({v, v, v}, nowhere);
+    gl::Disable(GL_DEPTH_TEST);
+  }
+  stats_ = kept;
+  return warmStep_ >= Done;
+}
+
 void Renderer::setQuality(eng::Quality q) {
   quality_ = q;
   level_ = qualityLevel(q);
+  warmStep_ = 0;  // another level draws with other programs
   if (patternTex_[3] && crowdSeatPixels_ != level_.crowdSeatPixels) {
     gl::DeleteTextures(1, &patternTex_[3]);
     patternTex_[3] = 0;
@@ -451,7 +522,7 @@ void Renderer::ensureShadowMap() {
 
 void Renderer::renderShadowMap(const std::vector<MeshBatch>& batches, const glm::mat4& lightViewProj) {
   if (!progShadow_) {
-    progShadow_ = program(gles_, "shadow");
+    progShadow_ = build("shadow");
     us_.viewProj = gl::GetUniformLocation(progShadow_, "uViewProj");
   }
   gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -490,7 +561,7 @@ Renderer::MeshProgram& Renderer::meshProgram(int surface, int taps) {
   size_t v = shaders::meshVariant(surface, taps);
   MeshProgram& p = meshPrograms_[v];
   if (p.id) return p;
-  p.id = program(gles_, "mesh", &shaders::program("mesh").variants[v]);
+  p.id = build("mesh", &shaders::program("mesh").variants[v]);
   auto u = [&](const char* n) { return gl::GetUniformLocation(p.id, n); };
   p.viewProj = u("uViewProj");
   p.shadowVP = u("uShadowVP");
@@ -634,7 +705,7 @@ void Renderer::drawLit(const std::vector<MeshBatch>& batches, const glm::mat4& v
 
 void Renderer::drawSky(const WorldPass& pass) {
   if (!progSky_) {
-    progSky_ = program(gles_, "sky");
+    progSky_ = build("sky");
     uk_ = {gl::GetUniformLocation(progSky_, "uInvViewProj"), gl::GetUniformLocation(progSky_, "uTop"),
            gl::GetUniformLocation(progSky_, "uHorizon"), gl::GetUniformLocation(progSky_, "uGround"),
            gl::GetUniformLocation(progSky_, "uSunDir")};
@@ -664,7 +735,7 @@ void Renderer::drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::m
                                const eng::Vec3& sunDirection) {
   if (blobs.empty()) return;
   if (!progBlob_) {
-    progBlob_ = program(gles_, "blob");
+    progBlob_ = build("blob");
     ub_.viewProj = gl::GetUniformLocation(progBlob_, "uViewProj");
   }
   // Each blob leans the way the sun throws shadows, about as far as a truck's
@@ -794,7 +865,7 @@ void Renderer::endFrame() { finishWorldTarget(); }
 
 void Renderer::begin3D(const glm::mat4& view, const glm::mat4& projection, const eng::Vec3& eye, const eng::Vec4& fog) {
   if (!prog3D_) {
-    prog3D_ = program(gles_, "flat");
+    prog3D_ = build("flat");
     auto u = [&](const char* n) { return gl::GetUniformLocation(prog3D_, n); };
     u3_ = {u("uModel"), u("uViewProj"), u("uNormal"), u("uColour"), u("uLight"),
            u("uChecker"), u("uUnlit"), u("uEye"), u("uFog")};
@@ -909,7 +980,7 @@ void Renderer::flush2D() {
     const int k = batchTexture_ ? 1 : 0;
     if (!prog2D_[size_t(k)]) {
       const auto& ui = shaders::program("ui");
-      prog2D_[size_t(k)] = program(gles_, "ui", &ui.variants[size_t(k)]);
+      prog2D_[size_t(k)] = build("ui", &ui.variants[size_t(k)]);
       u2_[k].screen = gl::GetUniformLocation(prog2D_[size_t(k)], "uScreen");
       u2_[k].tex = gl::GetUniformLocation(prog2D_[size_t(k)], "uTex");
     }
@@ -944,7 +1015,7 @@ void Renderer::end2D() {
 void Renderer::sprites(const std::vector<SpriteVertex>& vertices, const glm::mat4& viewProj) {
   if (vertices.empty()) return;
   if (!progSprite_) {
-    progSprite_ = program(gles_, "sprite");
+    progSprite_ = build("sprite");
     uspViewProj_ = gl::GetUniformLocation(progSprite_, "uViewProj");
     gl::UseProgram(progSprite_);
     gl::Uniform1i(gl::GetUniformLocation(progSprite_, "uFalloff"), 0);
@@ -961,16 +1032,7 @@ void Renderer::sprites(const std::vector<SpriteVertex>& vertices, const glm::mat
       at += static_cast<size_t>(sizes[i]);
     }
     gl::BindVertexArray(0);
-    PatternImage img = spriteImage();
-    gl::GenTextures(1, &spriteTex_);
-    gl::BindTexture(GL_TEXTURE_2D, spriteTex_);
-    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RG8, img.width, img.height, 0, GL_RG, GL_UNSIGNED_BYTE, img.pixels.data());
-    gl::GenerateMipmap(GL_TEXTURE_2D);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    spriteTex_ = uploadMipmapped(spriteImage(), GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE);
   }
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "client/mesh_builder.h"
@@ -15,6 +16,10 @@
 #include "engine/render/render.h"
 
 namespace client {
+
+namespace shaders {
+struct Variant;
+}
 
 class RenderError : public std::runtime_error {
  public:
@@ -147,6 +152,15 @@ class Renderer {
 
   const FrameStats& stats() const { return stats_; }
 
+  // Makes ready, one piece a call, what the arena's world draws with at the
+  // current quality (its programs and the driver's code for them, the pattern
+  // and sprite textures), so the first frame that shows the world does not wait
+  // for them. Draws nothing that shows and counts nothing in stats(). Call
+  // after a frame, before present(); true once everything is ready.
+  bool warmWorld();
+  // Programs built so far (each one's compile and link).
+  int programsBuilt() const { return programsBuilt_; }
+
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -204,6 +218,7 @@ class Renderer {
   void ensureWorldTarget(int w, int h);
   void setViewport(int x, int y, int w, int h, bool scissor);
   void finishWorldTarget();
+  unsigned build(std::string_view name, const shaders::Variant* variant = nullptr);
 
   bool gles_ = false;
   std::vector<Mesh> meshes_;
@@ -259,6 +274,9 @@ class Renderer {
   // The effects' sprites: program, stream buffer and falloff texture, made when first drawn.
   unsigned progSprite_ = 0, spriteVao_ = 0, spriteVbo_ = 0, spriteTex_ = 0;
   int uspViewProj_ = -1;
+  int programsBuilt_ = 0;
+  int warmStep_ = 0;                  // the next piece warmWorld makes ready
+  std::array<int, 4> warmMeshes_{-1, -1, -1, -1};  // one triangle of each kind of surface
 };
 
 }  // namespace client

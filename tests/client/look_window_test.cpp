@@ -42,6 +42,15 @@ struct LookWindow : client_test::WindowFixture {
     WindowFixture::TearDown();
     hostbridge::tearDownDesktopRun();
   }
+  // A new window (and renderer) on the same engine.
+  void reopenWindow() {
+    client.reset();
+    client::WindowConfig wc;
+    wc.width = client_test::kWidth;
+    wc.height = client_test::kHeight;
+    wc.vsync = false;
+    client = std::make_unique<client::Client>(f.e(), wc);
+  }
   client::Pixels run(int n, const char* shot = nullptr) {
     client::Pixels p;
     for (int i = 0; i < n; ++i) p = frame();
@@ -238,12 +247,7 @@ TEST_F(LookWindow, WithoutAShadowMapATruckStandsInABlobShadow) {
   // The same on High with shadow maps turned off for the device.
   ::setenv("MA_SHADOWS", "blob", 1);
   f.prefs->setInt(eng::kQualityKey, static_cast<int>(eng::Quality::High));
-  client.reset();
-  client::WindowConfig wc;
-  wc.width = client_test::kWidth;
-  wc.height = client_test::kHeight;
-  wc.vsync = false;
-  client = std::make_unique<client::Client>(f.e(), wc);
+  reopenWindow();
   ::unsetenv("MA_SHADOWS");
   run(2);
   ASSERT_EQ(client->renderer().shadowMapSize(), 0);
@@ -355,6 +359,38 @@ TEST_F(LookWindow, EachQualityLevelSizesTheShadowMapAndTheDrawsAsItSays) {
   EXPECT_LT(draws[eng::Quality::Low], draws[eng::Quality::Medium]);
   EXPECT_EQ(draws[eng::Quality::Medium], draws[eng::Quality::High]);
   EXPECT_EQ(client->quality(), eng::Quality::Medium) << "auto is on its first trial";
+}
+
+// The arena's first frame would wait for its programs (each compiled and turned
+// into the driver's code when first drawn with) unless the menu made them
+// ready: a piece each frame it shows, without a pixel of it changing.
+TEST_F(LookWindow, WhileTheMenuShowsTheArenasProgramsAreMadeReadyUnseen) {
+  f.prefs->setInt(progress::MS, 8);
+  // Straight into the arena, its first frame makes its programs.
+  reopenWindow();
+  f.e().loadSceneNow(1);
+  int before = client->renderer().programsBuilt();
+  run(1);
+  EXPECT_GE(client->renderer().programsBuilt() - before, 6) << "the arena's surfaces, shadow pass, sky, boxes";
+
+  reopenWindow();
+  f.e().loadSceneNow(0);
+  client::Pixels still = run(2, "menu-before-warming");
+  f.e().time().timeScale = 0.f;
+  still = run(1);
+  const int atStart = client->renderer().programsBuilt();
+  for (int i = 0; i < 12; ++i) {
+    client::Pixels p = run(1);
+    ASSERT_EQ(p.rgba, still.rgba) << "frame " << i << " of the menu looks as before";
+  }
+  // The menu draws its sky, its trucks and their shadows itself; the rest is readied.
+  EXPECT_GE(client->renderer().programsBuilt() - atStart, 3) << "the stands, the floor and the sprites";
+  f.e().time().timeScale = 1.f;
+  f.e().loadSceneNow(1);
+  before = client->renderer().programsBuilt();
+  client::Pixels arena = run(1, "arena-after-warming");
+  EXPECT_EQ(client->renderer().programsBuilt(), before) << "the arena's first frame makes none";
+  EXPECT_GT(colours(arena), 60) << "and shows the arena";
 }
 
 }  // namespace
