@@ -58,6 +58,8 @@ Engine::~Engine() {
   removeDestroyed();
   objects_.clear();
   systems_.clear();
+  systemHooks_.clear();
+  for (auto& l : hookedSystems_) l.clear();
   systemCache_.clear();
   owned_.clear();
   if (g_current == this) g_current = previous_;
@@ -468,13 +470,32 @@ size_t Engine::nextSystemSlot() {
   return next++;
 }
 
-void Engine::addSystem(System* s) {
-  if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+void Engine::addSystem(System* s) { addSystem(s, kSystemEveryHook); }
+void Engine::addSystem(System* s, unsigned hooks) {
+  if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) {
+    systems_.push_back(s);
+    systemHooks_.push_back(hooks);
+    relistSystems();
+  }
   systemCache_.clear();
 }
 void Engine::removeSystem(System* s) {
-  std::erase(systems_, s);
+  auto it = std::find(systems_.begin(), systems_.end(), s);
+  if (it != systems_.end()) {
+    systemHooks_.erase(systemHooks_.begin() + (it - systems_.begin()));
+    systems_.erase(it);
+    relistSystems();
+  }
   systemCache_.clear();
+}
+
+void Engine::relistSystems() {
+  static constexpr unsigned masks[4] = {kSystemFixedStep, kSystemUpdate, kSystemLateUpdate, kSystemDraw};
+  for (int k = 0; k < 4; ++k) {
+    hookedSystems_[k].clear();
+    for (size_t i = 0; i < systems_.size(); ++i)
+      if (systemHooks_[i] & masks[k]) hookedSystems_[k].push_back(systems_[i]);
+  }
 }
 
 // ---------------------------------------------------------------- contacts
@@ -641,9 +662,11 @@ void Engine::runStarts() {
 }
 
 template <class Fn>
-void Engine::forEachSystem(const char* what, Fn&& fn) {
+void Engine::forEachSystem(const char* what, int hook, Fn&& fn) {
   // Over a copy, as a system may add or remove systems; the copy's room is kept.
-  systemsCopy_.assign(systems_.begin(), systems_.end());
+  const auto& list = hookedSystems_[hook];
+  if (list.empty()) return;
+  systemsCopy_.assign(list.begin(), list.end());
   for (System* s : systemsCopy_) {
     try {
       fn(s);
@@ -677,7 +700,7 @@ void Engine::step(float dt) {
     float frameDelta = time_.deltaTime;
     time_.deltaTime = static_cast<float>(fdt);
     dispatch<&Behaviour::fixedUpdate>(lists_[1], "fixedUpdate");
-    forEachSystem("a fixed step", [&](System* s) { s->fixedStep(static_cast<float>(fdt)); });
+    forEachSystem("a fixed step", 0, [&](System* s) { s->fixedStep(static_cast<float>(fdt)); });
     time_.deltaTime = frameDelta;
     time_.inFixedStep = false;
   }
@@ -685,13 +708,13 @@ void Engine::step(float dt) {
 
   // Updates.
   dispatch<&Behaviour::update>(lists_[0], "update");
-  forEachSystem("a system update", [&](System* s) { s->update(time_.deltaTime); });
+  forEachSystem("a system update", 1, [&](System* s) { s->update(time_.deltaTime); });
 
   runDue();
 
   dispatch<&Behaviour::lateUpdate>(lists_[2], "lateUpdate");
-  forEachSystem("a system late update", [&](System* s) { s->lateUpdate(time_.deltaTime); });
-  forEachSystem("drawing", [&](System* s) { s->draw(); });
+  forEachSystem("a system late update", 2, [&](System* s) { s->lateUpdate(time_.deltaTime); });
+  forEachSystem("drawing", 3, [&](System* s) { s->draw(); });
 
   // Delayed destruction that fell due.
   if (!delayedDestroy_.empty()) {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <queue>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,25 @@ class System {
   virtual void beforeSceneUnload() {}
   virtual void afterSceneLoad(int /*index*/) {}
 };
+
+// The per-frame hooks a system type overrides; the frame calls only those.
+enum SystemHook : unsigned {
+  kSystemFixedStep = 1u << 0,
+  kSystemUpdate = 1u << 1,
+  kSystemLateUpdate = 1u << 2,
+  kSystemDraw = 1u << 3,
+  kSystemEveryHook = (1u << 4) - 1,
+};
+
+template <class T>
+constexpr unsigned systemHooksOf() {
+  unsigned m = 0;
+  if (!std::is_same_v<decltype(&T::fixedStep), decltype(&System::fixedStep)>) m |= kSystemFixedStep;
+  if (!std::is_same_v<decltype(&T::update), decltype(&System::update)>) m |= kSystemUpdate;
+  if (!std::is_same_v<decltype(&T::lateUpdate), decltype(&System::lateUpdate)>) m |= kSystemLateUpdate;
+  if (!std::is_same_v<decltype(&T::draw), decltype(&System::draw)>) m |= kSystemDraw;
+  return m;
+}
 
 struct SceneInfo {
   std::string name;
@@ -146,6 +166,9 @@ class Engine {
 
   // ---- systems
   void addSystem(System* s);
+  // The same, for a system that needs only the per-frame hooks in `hooks`
+  // (SystemHook bits): the frame calls it for those alone.
+  void addSystem(System* s, unsigned hooks);
   void removeSystem(System* s);
   template <class T>
   T* system() const {
@@ -167,7 +190,7 @@ class Engine {
     auto p = std::make_unique<T>();
     T* raw = p.get();
     owned_.push_back(std::move(p));
-    addSystem(raw);
+    addSystem(raw, systemHooksOf<T>());
     return *raw;
   }
 
@@ -230,7 +253,8 @@ class Engine {
   void compact();
   void markDestroyed(GameObject* obj);
   template <class Fn>
-  void forEachSystem(const char* what, Fn&& fn);
+  void forEachSystem(const char* what, int hook, Fn&& fn);
+  void relistSystems();
 
   struct Timed {
     double due;
@@ -276,6 +300,8 @@ class Engine {
   int nextListener_ = 1;
 
   std::vector<System*> systems_;
+  std::vector<unsigned> systemHooks_;     // beside systems_: the hooks each one needs
+  std::vector<System*> hookedSystems_[4];  // per hook (fixed step, update, late update, draw), in systems_' order
   std::vector<System*> systemsCopy_;
   struct KnownSystem {
     bool known = false;

@@ -584,6 +584,73 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 };
 }  // namespace
 
+namespace {
+// Room left round every box below, so the float rounding of this test never
+// rules out a touch the library's own test would find.
+constexpr btScalar kRaySlack = btScalar(0.01);
+
+// The segment a -> b, set up for many box tests (one division per axis).
+struct Segment {
+  btVector3 a, inverse;
+  bool flat[3];
+  Segment(const btVector3& from, const btVector3& to) : a(from) {
+    for (int i = 0; i < 3; ++i) {
+      const btScalar d = to[i] - from[i];
+      flat[i] = std::fabs(d) < btScalar(1e-12);
+      inverse[i] = flat[i] ? btScalar(0) : btScalar(1) / d;
+    }
+  }
+  // Whether it touches the box min..max grown by the slack.
+  bool touches(const btVector3& min, const btVector3& max) const {
+    btScalar enter = 0, leave = 1;
+    for (int i = 0; i < 3; ++i) {
+      const btScalar lo = min[i] - kRaySlack, hi = max[i] + kRaySlack;
+      if (flat[i]) {
+        if (a[i] < lo || a[i] > hi) return false;
+        continue;
+      }
+      btScalar t0 = (lo - a[i]) * inverse[i], t1 = (hi - a[i]) * inverse[i];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+      if (enter > leave) return false;
+    }
+    return true;
+  }
+};
+
+// Whether the library's ray test from a to b could report anything but `ignore`.
+// It only reports an object whose box in the broadphase the ray crosses and whose
+// shape (each part's, for a compound) it touches where the object stands now,
+// so a ray that clears all of those boxes hits nothing, and the search is
+// skipped. Most of the play camera's rays are of that kind.
+bool rayMayHit(const btCollisionWorld& world, const btVector3& a, const btVector3& b, const btCollisionObject* ignore) {
+  const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+  const Segment ray(a, b);
+  for (int i = 0; i < objects.size(); ++i) {
+    const btCollisionObject* o = objects[i];
+    if (o == ignore) continue;
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy) continue;  // outside the broadphase: the library's search never meets it
+    const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+    if (!leaf) return true;
+    if (!ray.touches(leaf->volume.Mins(), leaf->volume.Maxs())) continue;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape->isCompound()) return true;
+    // A compound is hit only through one of its parts: the ray in its frame, against each part's box.
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    const btTransform& pose = o->getWorldTransform();
+    const Segment local(pose.invXform(a), pose.invXform(b));
+    for (int k = 0; k < compound->getNumChildShapes(); ++k) {
+      btVector3 min, max;
+      compound->getChildShape(k)->getAabb(compound->getChildTransform(k), min, max);
+      if (local.touches(min, max)) return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
 std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& from, const Vec3& direction, float maxDistance,
                                                 const RigidBody* ignore) {
   using namespace physics_detail;
@@ -594,6 +661,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& from, const Vec3& di
   btVector3 a = toBt(from), b = toBt(from + d * maxDistance);
   RayCallback cb(a, b);
   if (ignore && ignore->entry()) cb.ignore = ignore->entry()->body.get();
+  if (!rayMayHit(impl_->world, a, b, cb.ignore)) return std::nullopt;
   impl_->world.rayTest(a, b, cb);
   if (!cb.hasHit()) return std::nullopt;
   Entry* e = WorldImpl::entryOf(cb.m_collisionObject);

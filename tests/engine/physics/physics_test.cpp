@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_internal.h"
 #include "tests/support/fixtures.h"
 
 using namespace eng;
@@ -350,6 +351,51 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestColliderAndCanIgnoreABody) {
   auto near = w.overlapSphere({0, 1, 8}, 1.5f);
   ASSERT_EQ(near.size(), 1u);
   EXPECT_EQ(near[0], t);
+}
+
+// The world's ray answers exactly what the library's own search of the whole
+// world finds (it skips that search only where nothing can be hit): rays in
+// every direction, from outside, from inside a body and grazing its parts,
+// while a turned body tumbles through the air between its last two steps.
+TEST_F(PhysicsTest, RaycastAnswersAsTheLibrarysOwnSearch) {
+  floor();
+  auto* wall = e().createObject("Wall");
+  wall->setPosition({6, 2, 0});
+  wall->setRotation(headingToQuat(30.f));
+  wall->addComponent<BoxCollider>(Vec3(1, 4, 8));
+  auto* t = sidedBody({0, 4, 0});
+  t->gameObject()->setRotation(glm::angleAxis(0.6f, glm::normalize(Vec3(1, 2, 0.5f))));
+  frames(1);
+  t->setLinearVelocity({3, 6, -2});
+  t->setAngularVelocity({2, 5, 1});
+  auto& w = PhysicsWorld::of(e());
+  int hits = 0, misses = 0;
+  for (int frame = 0; frame < 6; ++frame) {
+    frames(1);
+    const Vec3 centre = t->gameObject()->position();
+    const Vec3 origins[] = {{0, 1, -6}, centre, centre + Vec3(0, 0.5f, 0), centre + Vec3(2.05f, 0.f, 1.f), {3, 8, 3}};
+    for (const Vec3& from : origins)
+      for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 9; ++j) {
+          const float yaw = float(i) * 0.3927f, pitch = -1.4f + float(j) * 0.35f;
+          const Vec3 dir(std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw));
+          for (float length : {1.5f, 4.f, 12.f}) {
+            auto got = w.raycast(from, dir, length);
+            const btVector3 a = physics_detail::toBt(from), b = physics_detail::toBt(from + dir / glm::length(dir) * length);
+            btCollisionWorld::ClosestRayResultCallback all(a, b);
+            w.impl().world.rayTest(a, b, all);
+            ASSERT_EQ(got.has_value(), all.hasHit()) << "frame " << frame << " ray " << i << "," << j << " length " << length;
+            if (!got) {
+              ++misses;
+              continue;
+            }
+            ++hits;
+            EXPECT_EQ(got->distance, float(all.m_closestHitFraction) * length);
+          }
+        }
+  }
+  EXPECT_GT(hits, 100);
+  EXPECT_GT(misses, 100);
 }
 
 TEST_F(PhysicsTest, SameStartSameResult) {
