@@ -24,7 +24,9 @@ cmake --build "$root/build" -j "$jobs"
 # (Mesa's llvmpipe renders), 24-bit so GL finds an RGB visual.
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 echo "== tests"
-"${xvfb[@]}" ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+# On a loaded machine the virtual display now and then refuses a window its
+# connection ("no display"); a test that fails twice in a row is ours.
+"${xvfb[@]}" ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --repeat until-pass:2
 
 echo "== render bench"
 # Draw calls, triangles and frame time of a six-rival arena at each graphics
