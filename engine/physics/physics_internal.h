@@ -148,6 +148,8 @@ struct WorldImpl {
   std::map<PairKey, PairState> pairs;
   std::vector<std::pair<PairKey, Touch>> touching;  // detectContacts' list, kept for its room
   std::vector<ContactEvent> pending;  // events waiting for delivery
+  std::vector<ContactEvent> delivering;  // the round being delivered
+  bool inDelivery = false;
 
   void registerBody(RigidBody* rb);
   void unregisterBody(RigidBody* rb);

@@ -407,7 +407,15 @@ void WorldImpl::detectContacts() {
     t.normalTowardsA = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
     now.emplace_back(std::make_pair(t.a->seq, t.b->seq), t);
   }
-  std::stable_sort(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  // By key, equal keys in the order met. In place: the list comes nearly sorted
+  // from one step to the next, and a stable sort would borrow a buffer each time.
+  for (size_t i = 1; i < now.size(); ++i) {
+    if (!(now[i].first < now[i - 1].first)) continue;
+    auto moving = now[i];
+    size_t j = i;
+    for (; j > 0 && moving.first < now[j - 1].first; --j) now[j] = now[j - 1];
+    now[j] = moving;
+  }
   size_t kept = 0;
   for (size_t i = 0; i < now.size(); ++i) {
     if (kept > 0 && now[kept - 1].first == now[i].first) {
@@ -452,8 +460,13 @@ void WorldImpl::detectContacts() {
 void WorldImpl::deliver() {
   if (!engine || pending.empty()) return;
   // Callbacks may add bodies, remove them or end pairs; those events wait for the next round.
-  auto list = std::move(pending);
-  pending.clear();
+  // Swapped with a list kept for the purpose, so neither gives up its room (a
+  // round delivered from inside a callback takes a list of its own).
+  std::vector<ContactEvent> own;
+  auto& list = inDelivery ? own : delivering;
+  std::swap(list, pending);
+  const bool outer = !inDelivery;
+  inDelivery = true;
   for (auto& ev : list) {
     // Speeds as the bodies have them at the moment of the callback.
     if (ev.self.alive()) ev.contact.speed = ev.self->speed();
@@ -461,6 +474,8 @@ void WorldImpl::deliver() {
     if (GameObject* r = ev.receiver.get()) engine->dispatchContact(r, ev.contact, ev.begin);
     if (GameObject* r = ev.receiver2.get()) engine->dispatchContact(r, ev.contact, ev.begin);
   }
+  list.clear();
+  if (outer) inDelivery = false;
 }
 
 void WorldImpl::attachAction(BodyEntry& e, btActionInterface* a, std::function<void()> detached) {

@@ -1,6 +1,7 @@
 #include "engine/ui/rect.h"
 
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -13,8 +14,12 @@ namespace {
 using SavedPlaces = std::vector<std::pair<RectElement*, Vec2>>;
 
 void collectSubtree(GameObject* o, SavedPlaces& out) {
+  // RectElement is final: its own type is the only one that casts.
   for (auto& c : o->components())
-    if (auto* r = dynamic_cast<RectElement*>(c.get())) out.emplace_back(r, r->anchoredPosition());
+    if (typeid(*c) == typeid(RectElement)) {
+      auto* r = static_cast<RectElement*>(c.get());
+      out.emplace_back(r, r->anchoredPosition());
+    }
   for (auto* ch : o->children()) collectSubtree(ch, out);
 }
 

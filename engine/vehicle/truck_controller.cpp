@@ -141,6 +141,10 @@ void TruckController::dropVehicle() {
 bool TruckController::ensureVehicle() {
   auto* rb = object().getComponent<RigidBody>();
   if (!rb) return false;
+  // Every step asks: with nothing waiting to be built, the body is the one the vehicle drives.
+  if (vehicle_ && !vehicle_->world->structureDirty && rb->entry() == vehicle_->entry &&
+      vehicle_->entry->body.get() == vehicle_->chassis)
+    return true;
   btRigidBody* chassis = bulletBody(*rb);
   if (!chassis) {
     dropVehicle();
