@@ -175,8 +175,9 @@ void drawLayers(Renderer& r, const std::vector<Layer>& layers) {
       fan(r, poly);
     }
   }
-  // Inside it, what the layers blend to, in bands thin enough that a
-  // straight blend between their edges stays within a level of the real one.
+  // Inside it, what the layers blend to, in bands thin enough that a straight
+  // blend between their edges stays within a fraction of a level of the real
+  // one (a shadow fading down the face bends it a little).
   auto blended = [&](float y) {
     Vec3 premultiplied(0.f);
     float alpha = 0.f;
@@ -187,18 +188,26 @@ void drawLayers(Renderer& r, const std::vector<Layer>& layers) {
       premultiplied = Vec3(c) * c.w + premultiplied * (1.f - c.w);
       alpha = c.w + alpha * (1.f - c.w);
     }
-    return alpha > 0.f ? Vec4(premultiplied / alpha, alpha) : Vec4(0.f);
+    return Vec4(alpha > 0.f ? premultiplied / alpha : Vec3(0.f), alpha);
   };
-  const int bands = std::max(1, static_cast<int>(std::ceil((ry1 - ry0) / 24.f)));
-  float ya = ry0;
-  Vec4 ca = blended(ya);
-  for (int i = 1; i <= bands; ++i) {
-    const float yb = i == bands ? ry1 : ry0 + (ry1 - ry0) * float(i) / float(bands);
-    const Vec4 cb = blended(yb);
+  auto straightEnough = [&](float ya, const Vec4& ca, float yb, const Vec4& cb) {
+    const Vec4 mid = blended((ya + yb) * 0.5f), guess = (ca + cb) * 0.5f;
+    const Vec4 a(Vec3(mid) * mid.w, mid.w), b(Vec3(guess) * guess.w, guess.w);
+    const Vec4 d = glm::abs(a - b);
+    return std::max(std::max(d.x, d.y), std::max(d.z, d.w)) < 0.3f / 255.f;
+  };
+  std::vector<std::pair<float, Vec4>> edges{{ry0, blended(ry0)}, {ry1, blended(ry1)}};
+  for (size_t i = 0; i + 1 < edges.size();) {
+    auto [ya, ca] = edges[i];
+    auto [yb, cb] = edges[i + 1];
+    if (yb - ya > 4.f && !straightEnough(ya, ca, yb, cb)) {
+      const float ym = (ya + yb) * 0.5f;
+      edges.insert(edges.begin() + long(i) + 1, {ym, blended(ym)});
+      continue;
+    }
     r.triangle({rx0, yb}, {rx0, ya}, {rx1, ya}, cb, ca, ca);
     r.triangle({rx0, yb}, {rx1, ya}, {rx1, yb}, cb, ca, cb);
-    ya = yb;
-    ca = cb;
+    ++i;
   }
 }
 
