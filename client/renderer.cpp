@@ -539,6 +539,11 @@ void Renderer::renderShadowMap(const std::vector<MeshBatch>& batches, const glm:
   gl::Scissor(1, 1, shadowSize_ - 2, shadowSize_ - 2);
   gl::Enable(GL_POLYGON_OFFSET_FILL);
   gl::PolygonOffset(1.5f, 2.f);
+  // The meshes are closed, so the faces turned to the sun are the nearest to it
+  // on every ray: those turned away would only lose the depth test.
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::FrontFace(glm::determinant(glm::mat3(lightViewProj)) < 0.f ? GL_CW : GL_CCW);
   gl::UseProgram(progShadow_);
   gl::UniformMatrix4fv(us_.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   for (size_t i = 0; i < batches.size(); ++i) {
