@@ -188,14 +188,26 @@ void dressArena(eng::Engine& e, GameObject* arena, const ArenaTables& t) {
   }
   dress(arena, barriers(arena, t, a), m);
 
-  // The stands, the floodlights and the hills: scenery beyond the barriers.
-  auto scenery = std::make_shared<MeshRecipe>();
-  scenery->name = "arena stands";
-  for (int side = 0; side < 4; ++side) stand(*scenery, side, a);
-  floodlights(*scenery, a);
-  hills(*scenery);
+  // The stands, the floodlights and the hills: scenery beyond the barriers, all
+  // of it outside the sun's shadow box. Each stand is a mesh of its own, so
+  // one behind the camera is not drawn, nor one far from the box shaded with
+  // shadow lookups.
   GameObject* s = e.createObject("Scenery", arena);
-  dress(s, scenery, m)->castShadows = false;  // all of it outside the sun's shadow box
+  const char* const kStands[4] = {"arena stand north", "arena stand south", "arena stand east", "arena stand west"};
+  for (int side = 0; side < 4; ++side) {
+    auto r = std::make_shared<MeshRecipe>();
+    r->name = kStands[side];
+    stand(*r, side, a);
+    dress(s, r, m)->castShadows = false;
+  }
+  auto lights = std::make_shared<MeshRecipe>();
+  lights->name = "arena floodlights";
+  floodlights(*lights, a);
+  dress(s, lights, m)->castShadows = false;
+  auto far = std::make_shared<MeshRecipe>();
+  far->name = "arena hills";
+  hills(*far);
+  dress(s, far, m)->castShadows = false;
 
   addSunAndSky(e);
 }
