@@ -430,46 +430,84 @@ const Renderer::Mesh* Renderer::meshOf(const MeshBatch& b) const {
 
 namespace {
 
-// Whether any of the box lo..hi under `clip` (a model-view-projection) can be
-// inside the view: false only when all eight corners lie beyond one clip plane.
-bool mayShow(const glm::mat4& clip, const eng::Vec3& lo, const eng::Vec3& hi) {
-  glm::vec4 c[8];
-  for (int i = 0; i < 8; ++i)
-    c[i] = clip * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.f);
+// False only when all the clip-space points lie beyond one of the view's planes.
+bool mayShow(const glm::vec4* c, int n) {
   for (int axis = 0; axis < 3; ++axis)
     for (float side : {-1.f, 1.f}) {
       bool allOut = true;
-      for (const glm::vec4& v : c) allOut = allOut && side * v[axis] > v.w;
+      for (int i = 0; i < n && allOut; ++i) allOut = side * c[i][axis] > c[i].w;
       if (allOut) return false;
     }
   return true;
 }
 
+eng::Vec3 corner(const eng::Vec3& lo, const eng::Vec3& hi, int i) {
+  return {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+}
+
+// Whether any of the box lo..hi under `clip` (a model-view-projection) can be inside the view.
+bool mayShow(const glm::mat4& clip, const eng::Vec3& lo, const eng::Vec3& hi) {
+  glm::vec4 c[8];
+  for (int i = 0; i < 8; ++i) c[i] = clip * glm::vec4(corner(lo, hi, i), 1.f);
+  return mayShow(c, 8);
+}
+
+// Whether the shadow of the box lo..hi under `model` can fall into the eye's
+// view: the box swept along the sun down to `lowest`, the lowest point of
+// anything in view (nothing lower can receive it).
+bool shadowMayShow(const glm::mat4& viewProj, const glm::mat4& model, const eng::Vec3& lo, const eng::Vec3& hi,
+                   const eng::Vec3& sun, float lowest) {
+  if (sun.y > -0.1f) return true;  // a low sun's shadows reach too far to bound
+  glm::vec4 c[16];
+  for (int i = 0; i < 8; ++i) {
+    eng::Vec3 w(model * glm::vec4(corner(lo, hi, i), 1.f));
+    eng::Vec3 down = w + sun * (std::max(0.f, w.y - lowest) / -sun.y);
+    c[i] = viewProj * glm::vec4(w, 1.f);
+    c[i + 8] = viewProj * glm::vec4(down, 1.f);
+  }
+  return mayShow(c, 16);
+}
+
 }  // namespace
 
 void Renderer::uploadInstances(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj,
-                               const glm::mat4* shadowVP) {
-  // Copies out of the eye's view are not drawn lit, nor casters out of the
-  // sun's box shadowed: the driver would transform every vertex of them only to
-  // clip them away. A batch none of whose lit copies is in the box reads no shadow map.
+                               const glm::mat4* shadowVP, const eng::Vec3& sunDirection) {
+  // Copies out of the eye's view are not drawn lit, nor casters shadowed that
+  // are out of the sun's box or whose shadow cannot reach the view: the driver
+  // would transform every vertex of them only to clip them away. A batch none
+  // of whose lit copies is in the box reads no shadow map.
   instances_.clear();
   runs_.assign(batches.size(), BatchRun{});
+  float lowest = 0.f;
+  bool anyInView = false;
   for (size_t i = 0; i < batches.size(); ++i) {
     const MeshBatch& b = batches[i];
     const Mesh* m = meshOf(b);
     if (!m) continue;
     BatchRun& r = runs_[i];
     r.lit = static_cast<int>(instances_.size());
-    for (const glm::mat4& model : b.models)
-      if (mayShow(viewProj * model, m->lo, m->hi)) {
-        instances_.push_back(model);
-        r.shadowed = r.shadowed || (shadowVP && mayShow(*shadowVP * model, m->lo, m->hi));
+    for (const glm::mat4& model : b.models) {
+      if (!mayShow(viewProj * model, m->lo, m->hi)) continue;
+      instances_.push_back(model);
+      r.shadowed = r.shadowed || (shadowVP && mayShow(*shadowVP * model, m->lo, m->hi));
+      for (int k = 0; k < 8; ++k) {
+        float y = (model * glm::vec4(corner(m->lo, m->hi, k), 1.f)).y;
+        lowest = anyInView ? std::min(lowest, y) : y;
+        anyInView = true;
       }
+    }
     r.litCount = static_cast<int>(instances_.size()) - r.lit;
+  }
+  const eng::Vec3 sun = glm::normalize(sunDirection);
+  for (size_t i = 0; i < batches.size() && shadowVP && anyInView; ++i) {
+    const MeshBatch& b = batches[i];
+    const Mesh* m = meshOf(b);
+    if (!m || !b.castShadows) continue;
+    BatchRun& r = runs_[i];
     r.shadow = static_cast<int>(instances_.size());
-    if (shadowVP && b.castShadows)
-      for (const glm::mat4& model : b.models)
-        if (mayShow(*shadowVP * model, m->lo, m->hi)) instances_.push_back(model);
+    for (const glm::mat4& model : b.models)
+      if (mayShow(*shadowVP * model, m->lo, m->hi) && shadowMayShow(viewProj, model, m->lo, m->hi, sun, lowest))
+        instances_.push_back(model);
     r.shadowCount = static_cast<int>(instances_.size()) - r.shadow;
   }
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -609,7 +647,7 @@ void Renderer::drawWorld(const std::vector<MeshBatch>& batches, const WorldPass&
   const bool shadows = shadowMapsAvailable() && shadowFbo_;
   glm::mat4 shadowVP = sunViewProj(pass.light.sunDirection, pass.shadowCentre, pass.shadowRadius);
   glm::mat4 vp = pass.projection * pass.view;
-  uploadInstances(batches, vp, shadows ? &shadowVP : nullptr);
+  uploadInstances(batches, vp, shadows ? &shadowVP : nullptr, pass.light.sunDirection);
   if (shadows) renderShadowMap(batches, shadowVP);
   drawLit(batches, vp, shadowVP, pass, shadows);
   if (!shadows && pass.blobs) drawBlobShadows(*pass.blobs, vp, pass.light.sunDirection);

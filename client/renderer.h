@@ -203,7 +203,8 @@ class Renderer {
     stats_.triangles += triangles;
   }
   const Mesh* meshOf(const MeshBatch& b) const;
-  void uploadInstances(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const glm::mat4* shadowVP);
+  void uploadInstances(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const glm::mat4* shadowVP,
+                       const eng::Vec3& sunDirection);
   void pointInstances(int start);
   void renderShadowMap(const std::vector<MeshBatch>& batches, const glm::mat4& lightViewProj);
   void drawLit(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const glm::mat4& shadowVP,

@@ -134,9 +134,9 @@ TEST_F(WorldDraw, TrucksWearTheirLooksAndCastAShadowInOneBatchedFrame) {
   EXPECT_GT(client->renderStats().triangles, 2000);
 }
 
-// Copies of a mesh behind the camera cost nothing: the frame's pixels and
-// triangles are the same as without them. A pillar just out of sight still
-// throws its shadow into the picture, so casters are chosen by the sun's view.
+// Copies of a mesh behind the camera cost nothing, in the lit pass nor in the
+// shadow pass: the frame's pixels and triangles are the same as without them.
+// A pillar just out of sight still throws its shadow into the picture.
 TEST_F(WorldDraw, WhatIsOutOfSightIsNotDrawnButStillCastsItsShadowIntoSight) {
   eng::Engine& e = f.e();
   drawnBox(e, "Floor", {0.f, -0.5f, 0.f}, {200.f, 1.f, 200.f}, Vec3(0.75f, 0.7f, 0.6f));
@@ -163,9 +163,11 @@ TEST_F(WorldDraw, WhatIsOutOfSightIsNotDrawnButStillCastsItsShadowIntoSight) {
   client::Pixels alone = frame();
   const long long triangles = client->renderStats().triangles;
   for (float x : {-20.f, 0.f, 20.f}) place("Behind", {x, 1.f, -90.f});
+  // In the sun's box, but its shadow falls behind the camera too.
+  place("Behind", {0.f, 1.f, -15.f});
   e.awakePending();
   client::Pixels more = frame();
-  EXPECT_EQ(client->renderStats().triangles, triangles) << "three copies behind the camera were drawn";
+  EXPECT_EQ(client->renderStats().triangles, triangles) << "copies behind the camera were drawn";
   EXPECT_EQ(alone.rgba, more.rgba);
   if (const char* dump = std::getenv("MA_TEST_SHOTS")) client::savePixels(more, std::string(dump) + "/out-of-sight.png");
 
