@@ -358,17 +358,27 @@ void drawRadarFace(Renderer& r, const Frame& f, const Vec4& colour) {
 
 void drawClippedOutline(Renderer& r, const Frame& f, const Vec4& colour, Vec2 centre, float radius) {
   const float half = 1.5f;  // pixels either side of the line
+  // Each side is cut into pieces and those wholly inside the circle kept; a run
+  // of kept pieces is one straight band, drawn as one quad.
+  auto band = [&](Vec2 p, Vec2 q) {
+    const Vec2 d = q - p;
+    const float len = glm::length(d);
+    if (len <= 0.f) return;
+    const Vec2 n = Vec2(-d.y, d.x) / len * half;
+    r.quad(Quad{p + n, q + n, q - n, p - n}, colour);
+  };
   for (int e = 0; e < 4; ++e) {
     const Vec2 a = f.c[e], b = f.c[(e + 1) % 4];
     const int pieces = 48;
-    for (int i = 0; i < pieces; ++i) {
+    int runFrom = -1;
+    for (int i = 0; i <= pieces; ++i) {
       const Vec2 p = a + (b - a) * (float(i) / pieces), q = a + (b - a) * (float(i + 1) / pieces);
-      if (radius > 0.f && (glm::length(p - centre) > radius || glm::length(q - centre) > radius)) continue;
-      Vec2 d = q - p;
-      const float len = glm::length(d);
-      if (len <= 0.f) continue;
-      const Vec2 n = Vec2(-d.y, d.x) / len * half;
-      r.quad(Quad{p + n, q + n, q - n, p - n}, colour);
+      const bool kept = i < pieces && !(radius > 0.f && (glm::length(p - centre) > radius || glm::length(q - centre) > radius));
+      if (kept && runFrom < 0) runFrom = i;
+      if (!kept && runFrom >= 0) {
+        band(a + (b - a) * (float(runFrom) / pieces), p);
+        runFrom = -1;
+      }
     }
   }
 }
