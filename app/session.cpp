@@ -9,6 +9,7 @@
 #include "content/data_dir.h"
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
+#include "engine/fx/particles.h"
 #include "engine/host/open_link.h"
 #include "engine/prefs/pref_store.h"
 #include "gameplay/Autoplay.h"
@@ -39,6 +40,8 @@ Session::Session(const Options& options, Emit emit, const std::function<void(eng
   prefs_ = std::make_unique<eng::PrefStore>(prefsFile(options_));
   engine_ = std::make_unique<eng::Engine>();
   engine_->setPrefs(prefs_.get());
+  // A played game is looked at: the window draws it, the console answers for what it shows.
+  eng::fx::FxSystem::of(*engine_).setInspected(true);
   open_ = true;
   hostbridge::RunSetup host = options_.host;
   // A phone's run talks to the real host: its activity is named in bridge.json.

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/fx/particles.h"
 #include "engine/ui/rect.h"
 #include "gameplay/InnerMap.h"
 #include "gameplay/MapArrow.h"
@@ -92,7 +93,8 @@ void MapCanvasController::checkIn(gameplay::MapMarker& marker) {
 
 void MapCanvasController::update() {
   eng::GameObject* player = playerTransform.get();
-  if (!player) return;
+  // The map turns only where someone looks at it.
+  if (!player || !eng::fx::watched(engine())) return;
   const float h = player->heading();
   if (rotateMap) {
     // The world turns under a fixed heading-up view; the arrow stays upright.

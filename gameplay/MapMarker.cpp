@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/fx/particles.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
 #include "gameplay/MapCanvasController.h"
@@ -32,7 +33,8 @@ void MapMarker::start() {
 
 void MapMarker::update() {
   MapCanvasController* radar = MapCanvasController::Instance();
-  if (!radar) return;
+  // The blip is placed only where someone looks at the radar.
+  if (!radar || !eng::fx::watched(engine())) return;
   radar->checkIn(*this);
   // The picture stays upright however the map turns.
   markerImage->gameObject()->getComponent<eng::ui::RectElement>()->setAbsoluteRotation(eng::identityQuat());

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/fx/particles.h"
 #include "engine/ui/rect.h"
 #include "gameplay/MapCanvasController.h"
 
 namespace gameplay {
 
 void RadarArena::lateUpdate() {
+  // The floor's outline moves only where someone looks at the radar.
+  if (!eng::fx::watched(engine())) return;
   MapCanvasController* m = map.get();
   auto* rect = object().getComponent<eng::ui::RectElement>();
   eng::GameObject* player = m->playerTransform.get();

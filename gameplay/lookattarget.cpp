@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/fx/particles.h"
 
 namespace gameplay {
 
@@ -23,7 +24,9 @@ eng::Quat lookRotation(const eng::Vec3& direction, const eng::Quat& fallback) {
 }
 
 void lookattarget::update() {
-  if (eng::GameObject* t = target.get()) {
+  // Turned only where someone looks: nothing else reads the facing.
+  eng::GameObject* t = target.get();
+  if (t && eng::fx::watched(engine())) {
     eng::Vec3 to = t->position() - object().position();
     object().setRotation(lookRotation(to, object().rotation()));
   }

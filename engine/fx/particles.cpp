@@ -159,5 +159,12 @@ bool presented(Engine& e) {
   return audio && audio->device();
 }
 
+bool watched(Engine& e) {
+  auto* fx = e.system<FxSystem>();
+  if (fx && (fx->simulating() || fx->inspected())) return true;
+  auto* audio = e.system<AudioSystem>();
+  return audio && audio->device();
+}
+
 
 }  // namespace eng::fx

@@ -102,6 +102,11 @@ class FxSystem : public System {
   // quality's): bursts and continuous emission alike, 0..1.
   void setShare(float share) { share_ = share < 0.f ? 0.f : (share > 1.f ? 1.f : share); }
   float share() const { return share_; }
+  // Someone reads the scene's look without drawing it (the automation
+  // console's queries): the pictures a behaviour keeps for the eye alone
+  // (health bars turned to the camera, the radar's blips) are kept up then too.
+  void setInspected(bool on) { inspected_ = on; }
+  bool inspected() const { return inspected_; }
 
   void lateUpdate(float dt) override;
   const std::vector<ParticleEmitter*>& emitters() const { return emitters_; }
@@ -113,6 +118,7 @@ class FxSystem : public System {
  private:
   std::vector<ParticleEmitter*> emitters_;
   bool simulating_ = false;
+  bool inspected_ = false;
   float share_ = 1.f;
 };
 
@@ -120,5 +126,11 @@ class FxSystem : public System {
 // (particles simulated) or a sound device listens. Headless runs answer no,
 // and the behaviours that only feed the eyes and ears skip their work.
 bool presented(Engine& e);
+
+// Whether anybody looks at this engine's scene: presented, or inspected
+// (FxSystem::setInspected). A bench or the balance sweep, which nobody
+// watches, answers no, and the pictures kept for the eye alone are skipped;
+// they hold no state, so the first frame watched shows them right.
+bool watched(Engine& e);
 
 }  // namespace eng::fx

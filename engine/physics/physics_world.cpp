@@ -606,17 +606,22 @@ constexpr btScalar kRaySlack = btScalar(0.01);
 
 // The segment a -> b, set up for many box tests (one division per axis).
 struct Segment {
-  btVector3 a, inverse;
+  btVector3 a, inverse, low, high;  // low..high: the box round the segment
   bool flat[3];
   Segment(const btVector3& from, const btVector3& to) : a(from) {
     for (int i = 0; i < 3; ++i) {
       const btScalar d = to[i] - from[i];
       flat[i] = std::fabs(d) < btScalar(1e-12);
       inverse[i] = flat[i] ? btScalar(0) : btScalar(1) / d;
+      low[i] = std::min(from[i], to[i]);
+      high[i] = std::max(from[i], to[i]);
     }
   }
   // Whether it touches the box min..max grown by the slack.
   bool touches(const btVector3& min, const btVector3& max) const {
+    // Most boxes lie off to one side of the segment's own box.
+    for (int i = 0; i < 3; ++i)
+      if (high[i] < min[i] - kRaySlack || low[i] > max[i] + kRaySlack) return false;
     btScalar enter = 0, leave = 1;
     for (int i = 0; i < 3; ++i) {
       const btScalar lo = min[i] - kRaySlack, hi = max[i] + kRaySlack;

@@ -1,5 +1,7 @@
 #include "engine/physics/rigid_body.h"
 
+#include <cstring>
+
 #include "engine/core/engine.h"
 #include "engine/physics/physics_internal.h"
 
@@ -179,8 +181,14 @@ void RigidBody::onRemoved() { onDeactivated(); }
 bool RigidBody::blendedPose(float alpha, Pose& out) const {
   const GameObject* o = gameObject();
   if (!hasSteps_ || !o || o->transformVersion() != stepVersion_) return false;
-  out.position = glm::mix(previousStep_.position, lastStep_.position, alpha);
-  out.rotation = glm::normalize(glm::slerp(previousStep_.rotation, lastStep_.rotation, alpha));
+  // The same share (bit for bit) of the same two steps gives the same pose.
+  if (!blendKept_ || std::memcmp(&keptAlpha_, &alpha, sizeof alpha) != 0) {
+    keptBlend_.position = glm::mix(previousStep_.position, lastStep_.position, alpha);
+    keptBlend_.rotation = glm::normalize(glm::slerp(previousStep_.rotation, lastStep_.rotation, alpha));
+    keptAlpha_ = alpha;
+    blendKept_ = true;
+  }
+  out = keptBlend_;
   return true;
 }
 
@@ -191,6 +199,7 @@ void RigidBody::recordStep(uint64_t versionBefore, const Pose& before) {
   lastStep_ = Pose{o->position(), o->rotation()};
   stepVersion_ = o->transformVersion();
   hasSteps_ = true;
+  blendKept_ = false;
 }
 
 }  // namespace eng

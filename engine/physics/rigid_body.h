@@ -95,6 +95,11 @@ class RigidBody : public Component, public BodyControl, public PoseHistory {
   Pose previousStep_, lastStep_;
   uint64_t stepVersion_ = ~0ull;
   bool hasSteps_ = false;
+  // The last blend worked out and its share: the camera and its followers ask
+  // for the same frame's blend of the same body.
+  mutable bool blendKept_ = false;
+  mutable float keptAlpha_ = 0.f;
+  mutable Pose keptBlend_;
   physics_detail::BodyEntry* entry_ = nullptr;
 };
 

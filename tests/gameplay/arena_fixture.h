@@ -8,6 +8,7 @@
 
 #include "content/arena_scene.h"
 #include "engine/core/engine.h"
+#include "engine/fx/particles.h"
 #include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
 #include "gameplay/GamePlayController.h"
@@ -20,6 +21,8 @@ using gameplay::GamePlayController;
 
 struct ArenaFixture : ::testing::Test, testing_support::EngineFixture {
   ArenaFixture() {
+    // The tests read the HUD's pictures (the radar, the health bars) as a player sees them.
+    eng::fx::FxSystem::of(e()).setInspected(true);
     e().registerScene(0, "menu stand-in", [](eng::Engine& en) { en.createObject("Menu"); });
     e().registerScene(1, "arena", [](eng::Engine& en) { content::buildArenaScene(en); });
   }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/fx/particles.h"
 #include "engine/ui/ui.h"
 #include "gameplay/InnerMap.h"
 #include "gameplay/MapArrow.h"
@@ -29,6 +30,8 @@ struct Radar {
 
 struct RadarTest : ::testing::Test, EngineFixture {
   GameObject* player = nullptr;
+  // The radar is looked at (a bench's engine, which nobody watches, leaves it).
+  RadarTest() { fx::FxSystem::of(e()).setInspected(true); }
 
   // A canvas with the radar laid out as the arena does: root, face (100 x 100,
   // so a radius of 50), marker group centred on the face, arrow on the root.

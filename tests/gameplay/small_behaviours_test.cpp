@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/fx/particles.h"
 #include "gameplay/HideObj.h"
 #include "gameplay/destroyaftersec.h"
 #include "gameplay/lookattarget.h"
@@ -23,6 +24,8 @@ struct Counter : Behaviour {
 };
 
 struct SmallBehaviours : ::testing::Test, EngineFixture {
+  // Looked at, so the facing behaviours turn what they hold (see UnwatchedHudPictures).
+  SmallBehaviours() { eng::fx::FxSystem::of(e()).setInspected(true); }
   // Steps frames until the object is gone; returns the wall-clock seconds that took
   // (or a negative number when it outlived `limit`).
   double secondsUntilGone(Ref<GameObject> o, double limit) {
