@@ -299,7 +299,8 @@ bool Renderer::warmWorld() {
     drawSky(pass);
     setViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3], scissor_);
   } else if (piece == Blobs) {
-    if (!shadowMapsAvailable()) drawBlobShadows({eng::Vec4(0.f, 0.f, 0.f, 1.f)}, nowhere, Lighting{}.sunDirection);
+    // Also where shadow maps are on: auto quality may step down to low in the arena.
+    drawBlobShadows({eng::Vec4(0.f, 0.f, 0.f, 1.f)}, nowhere, Lighting{}.sunDirection);
   } else if (piece == Flat) {
     begin3D(mirror, nowhere, eng::Vec3(0.f), eng::Vec4(1.f));
     box(glm::mat4(1.f), eng::Vec4(1.f));
