@@ -108,8 +108,10 @@ TEST_F(HostWindow, TheArenaPanelsKeepTheirButtonsClearOfThePatch) {
       auto* canvas = ui::canvasOf(o);
       for (const eng::Vec2& corner : o->getComponent<ui::RectElement>()->worldCorners()) {
         const eng::Vec2 at = canvas->canvasToScreen(corner, client->screenSize());
-        for (const auto& p : layout.panels)
-          if (p.kind == AdKind::Patch) EXPECT_FALSE(p.contains(at)) << "the patch covers " << panelName << "/" << name;
+        for (const auto& p : layout.panels) {
+          if (p.kind != AdKind::Patch) continue;
+          EXPECT_FALSE(p.contains(at)) << "the patch covers " << panelName << "/" << name;
+        }
       }
     }
   };
