@@ -1,5 +1,5 @@
 // The full balance run (tools/balance): the sweep (every mission with a table,
-// every truck, eight seeded bot runs each, 48 on the truck a player has by
+// every truck, eight seeded bot runs each, 96 on the truck a player has by
 // then, the passive player in every truck) and the player model (32 paths of
 // each kind of player from a fresh install), as docs/balance.md's command plays
 // them, on worker processes over every
@@ -48,7 +48,7 @@ void BM_BalanceSweepFull(benchmark::State& state) {
   o.trucks = {0, 1, 2, 3, 4, 5, 6, 7};
   o.passiveTrucks = o.trucks;
   o.seeds = 8;
-  o.progressionSeeds = 48;
+  o.progressionSeeds = 96;
   o.jobs = jobs();
   for (auto _ : state) {
     auto t0 = Clock::now();
