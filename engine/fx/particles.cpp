@@ -160,10 +160,9 @@ bool presented(Engine& e) {
 }
 
 bool watched(Engine& e) {
+  if (presented(e)) return true;
   auto* fx = e.system<FxSystem>();
-  if (fx && (fx->simulating() || fx->inspected())) return true;
-  auto* audio = e.system<AudioSystem>();
-  return audio && audio->device();
+  return fx && fx->inspected();
 }
 
 
