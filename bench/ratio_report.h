@@ -27,6 +27,11 @@ class RatioReport : public benchmark::ConsoleReporter {
     if (m != perIteration_.end() && b != perIteration_.end() && b->second > 0)
       std::printf("ratio %s %.4g\n", name, m->second / b->second);
   }
+  // One benchmark's time per iteration, in its own time unit; 0 when it did not run.
+  double perIteration(const std::string& name) const {
+    auto it = perIteration_.find(name);
+    return it == perIteration_.end() ? 0.0 : it->second;
+  }
 
  private:
   std::map<std::string, double> perIteration_;

@@ -5,7 +5,7 @@
 // window, at 1280 x 720, at each graphics quality. The end prints lines the CI log keeps:
 //   render draw_calls N        (per frame at high quality, shadow pass and UI included; budget 150)
 //   render triangles N
-//   render frame_ms X          (mean wall time of a drawn frame at high quality)
+//   render frame_ms X          (wall time of a drawn frame at high quality)
 //   render LEVEL frame_ms X cpu_ms Y main_ms Z draw_calls N ui_pixels P
 //                              (the same at low, medium and high; budgets on a quiet machine: 4 ms low,
 //                              8 ms high; cpu_ms: the CPU time of all the process's threads a frame;
@@ -16,6 +16,9 @@
 //                              ui_only, world_only)
 //   ratio render_frame X       (drawn frame at high quality / simulated-only frame)
 //   ratio render_low_high X    (low-quality frame / high-quality frame)
+// Each drawn case runs in five rounds, shuffled among the other cases' rounds,
+// and every figure is the median of its rounds: a burst of load on a shared
+// machine then spoils one round, not the figure.
 // Where SuperTuxKart is installed (on PATH or in /usr/games; the project's
 // scripts do not install it), its own profile mode races seven karts in the
 // same window size under the same display, and the end adds
@@ -39,6 +42,7 @@
 #include <sstream>
 #include <vector>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <memory>
@@ -85,7 +89,36 @@ double cpuMsOf(int who) {
 }
 double processCpuMs() { return cpuMsOf(RUSAGE_SELF); }
 double threadCpuMs() { return cpuMsOf(RUSAGE_THREAD); }
-std::map<int, Drawn> g_drawn;  // by quality
+std::map<int, std::vector<Drawn>> g_drawn;  // by quality, a round each
+
+constexpr int kRounds = 5;
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// The median of the rounds, figure by figure; counts from the middle round by frame time.
+Drawn medianOf(const std::vector<Drawn>& rounds) {
+  Drawn m;
+  if (rounds.empty()) return m;
+  std::vector<double> frame, cpu, main;
+  for (const auto& r : rounds) {
+    frame.push_back(r.frameMs);
+    cpu.push_back(r.cpuMs);
+    main.push_back(r.mainMs);
+  }
+  m.frameMs = median(frame);
+  m.cpuMs = median(cpu);
+  m.mainMs = median(main);
+  std::vector<const Drawn*> byFrame;
+  for (const auto& r : rounds) byFrame.push_back(&r);
+  std::sort(byFrame.begin(), byFrame.end(), [](auto* a, auto* b) { return a->frameMs < b->frameMs; });
+  m.stats = byFrame[byFrame.size() / 2]->stats;
+  return m;
+}
 
 void BM_SimulatedFrame(benchmark::State& state) {
   Mission m(false);
@@ -133,15 +166,16 @@ void BM_DrawnFrame(benchmark::State& state) {
     return;
   }
   Mission m(true, static_cast<eng::Quality>(state.range(0)));
-  timeFrames(state, m, g_drawn[int(state.range(0))], true);
+  auto& rounds = g_drawn[int(state.range(0))];
+  timeFrames(state, m, rounds.emplace_back(), rounds.size() == 1);
 }
 BENCHMARK(BM_DrawnFrame)->Arg(int(eng::Quality::High))->Arg(int(eng::Quality::Medium))->Arg(int(eng::Quality::Low))
-    ->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+    ->MinTime(0.3)->Repetitions(kRounds)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The low frame taken apart: nothing but the clear and the present, the UI
 // alone, the world alone (the same mission, the same frames).
 const char* const kParts[] = {"empty", "ui_only", "world_only"};
-std::map<int, Drawn> g_parts;
+std::map<int, std::vector<Drawn>> g_parts;
 
 void BM_FramePart(benchmark::State& state) {
   if (!client::displayAvailable()) {
@@ -151,9 +185,10 @@ void BM_FramePart(benchmark::State& state) {
   Mission m(true, eng::Quality::Low);
   const int part = int(state.range(0));
   m.window->setDrawParts({part == 2, part == 1});
-  timeFrames(state, m, g_parts[part], false);
+  timeFrames(state, m, g_parts[part].emplace_back(), false);
 }
-BENCHMARK(BM_FramePart)->Arg(0)->Arg(1)->Arg(2)->MinTime(1.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePart)->Arg(0)->Arg(1)->Arg(2)->MinTime(0.3)->Repetitions(kRounds)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The reference game's executable, if installed.
 std::optional<std::string> referenceGame() {
@@ -223,24 +258,39 @@ std::optional<double> referenceFrameMs(const std::string& exe) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The rounds of the drawn cases are shuffled among each other, and the log shows their aggregates,
+  // unless the command line says otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char aggregates[] = "--benchmark_display_aggregates_only=true";
+  args.insert(args.begin() + 1, {interleave, aggregates});
+  int n = int(args.size());
+  args.push_back(nullptr);
   bench::RatioReport report;
-  if (!bench::runBenchmarks(argc, argv, report)) return 1;
+  if (!bench::runBenchmarks(n, args.data(), report)) return 1;
   static const char* const kNames[] = {"auto", "low", "medium", "high"};
-  if (auto high = g_drawn.find(int(eng::Quality::High)); high != g_drawn.end()) {
+  std::map<int, Drawn> drawn, parts;
+  for (auto& [q, rounds] : g_drawn) drawn[q] = medianOf(rounds);
+  for (auto& [p, rounds] : g_parts) parts[p] = medianOf(rounds);
+  if (auto high = drawn.find(int(eng::Quality::High)); high != drawn.end()) {
     std::printf("render draw_calls %d\n", high->second.stats.drawCalls);
     std::printf("render triangles %lld\n", high->second.stats.triangles);
     std::printf("render frame_ms %.3f\n", high->second.frameMs);
   }
-  for (auto& [q, d] : g_drawn)
+  for (auto& [q, d] : drawn)
     std::printf("render %s frame_ms %.3f cpu_ms %.3f main_ms %.3f draw_calls %d ui_pixels %.0f\n", kNames[q], d.frameMs,
                 d.cpuMs, d.mainMs, d.stats.drawCalls, d.stats.uiPixels);
-  for (auto& [part, d] : g_parts)
+  for (auto& [part, d] : parts)
     std::printf("render low %s frame_ms %.3f cpu_ms %.3f draw_calls %d\n", kParts[part], d.frameMs, d.cpuMs,
                 d.stats.drawCalls);
-  report.ratio("render_frame", "BM_DrawnFrame/3/min_time:1.000/real_time", "BM_SimulatedFrame/min_time:1.000");
-  report.ratio("render_low_high", "BM_DrawnFrame/1/min_time:1.000/real_time", "BM_DrawnFrame/3/min_time:1.000/real_time");
-  auto high = g_drawn.find(int(eng::Quality::High));
-  if (high == g_drawn.end() || !client::displayAvailable()) return 0;
+  auto ratio = [](const char* name, double measured, double baseline) {
+    if (measured > 0 && baseline > 0) std::printf("ratio %s %.4g\n", name, measured / baseline);
+  };
+  const double simulatedMs = report.perIteration("BM_SimulatedFrame/min_time:1.000");  // in ms, its unit
+  if (drawn.count(3)) ratio("render_frame", drawn[3].frameMs, simulatedMs);
+  if (drawn.count(1) && drawn.count(3)) ratio("render_low_high", drawn[1].frameMs, drawn[3].frameMs);
+  auto high = drawn.find(int(eng::Quality::High));
+  if (high == drawn.end() || !client::displayAvailable()) return 0;
   if (auto exe = referenceGame()) {
     if (auto theirs = referenceFrameMs(*exe)) {
       std::printf("render reference_ms %.3f\n", *theirs);
