@@ -14,6 +14,11 @@ void setCurrentRoutine(RoutineState* s);
 
 namespace {
 Engine* g_current = nullptr;
+// Every engine alive, oldest first.
+std::vector<Engine*>& liveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
 
 // The error being handled as one log line naming where it happened; every
 // callback boundary (hooks, handlers, delayed calls, routine steps) reports
@@ -49,9 +54,13 @@ void dispatch(const std::vector<Behaviour*>& list, const char* hook) {
 }
 }  // namespace
 
-Engine::Engine() : previous_(g_current) { g_current = this; }
+Engine::Engine() {
+  liveEngines().push_back(this);
+  g_current = this;
+}
 
 Engine::~Engine() {
+  Engine* const wasCurrent = g_current;
   tearingDown_ = true;
   makeCurrent();
   for (auto* r : std::vector<GameObject*>(roots_)) markDestroyed(r);
@@ -62,7 +71,11 @@ Engine::~Engine() {
   for (auto& l : hookedSystems_) l.clear();
   systemCache_.clear();
   owned_.clear();
-  if (g_current == this) g_current = previous_;
+  // Engines may end in any order: the current one goes back to what it was, or,
+  // when this one was current, to the newest engine still alive, never to one gone.
+  auto& live = liveEngines();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  g_current = wasCurrent != this ? wasCurrent : (live.empty() ? nullptr : live.back());
 }
 
 Engine& Engine::current() {

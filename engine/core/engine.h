@@ -317,7 +317,6 @@ class Engine {
   bool quitRequested_ = false;
   bool inFrame_ = false;
   bool tearingDown_ = false;
-  Engine* previous_ = nullptr;
 };
 
 // Shortcuts for game code, routed to the current engine.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -411,3 +412,30 @@ TEST(StoreListener, AFramesWritesAreOnDiskForLaterListeners) {
 }
 
 }  // namespace
+
+// Engines end in any order (a test's engine and a window's, a tool's two runs):
+// the current one is always alive, or there is none.
+TEST(EngineCurrent, EnginesEndingInAnyOrderLeaveOnlyALiveOneCurrent) {
+  ASSERT_EQ(Engine::currentOrNull(), nullptr);
+  {
+    auto a = std::make_unique<Engine>();
+    auto b = std::make_unique<Engine>();
+    EXPECT_EQ(Engine::currentOrNull(), b.get());
+    a.reset();  // the older one first
+    EXPECT_EQ(Engine::currentOrNull(), b.get());
+    b.reset();
+    EXPECT_EQ(Engine::currentOrNull(), nullptr);
+  }
+  {
+    auto a = std::make_unique<Engine>();
+    auto b = std::make_unique<Engine>();
+    auto c = std::make_unique<Engine>();
+    a->makeCurrent();
+    c.reset();  // not current: the current one stays
+    EXPECT_EQ(Engine::currentOrNull(), a.get());
+    a.reset();  // current: the newest alive takes over
+    EXPECT_EQ(Engine::currentOrNull(), b.get());
+    b.reset();
+    EXPECT_EQ(Engine::currentOrNull(), nullptr);
+  }
+}
