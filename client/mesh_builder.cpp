@@ -127,9 +127,9 @@ void sphere(Out& o) {
 
 // Tyres lying flat, one on another, as the eye sees a stack: each bulges
 // between two grooves; only the top one's tread face and hole show. Twelve
-// sides read as round at the distances the arena shows them from.
-void tyreStack(Out& o, int count) {
-  const int n = std::max(1, count), sides = 12;
+// sides read as round at the distances the arena shows them from (eight from afar).
+void tyreStack(Out& o, int count, int sides) {
+  const int n = std::max(1, count);
   const float groove = 0.44f, outer = 0.5f, hole = 0.26f, h = 1.f / float(n);
   auto at = [&](int k, float r, float y) {
     float a = 2.f * kPi * float(k) / float(sides);
@@ -153,8 +153,9 @@ void tyreStack(Out& o, int count) {
 
 }  // namespace
 
-std::vector<MeshVertex> buildMesh(const eng::render::MeshRecipe& recipe) {
+std::vector<MeshVertex> buildMesh(const eng::render::MeshRecipe& recipe, Detail detail) {
   std::vector<MeshVertex> v;
+  const bool far = detail == Detail::Far;
   for (const Part& p : recipe.parts) {
     Out o{v, p};
     switch (p.shape) {
@@ -162,13 +163,19 @@ std::vector<MeshVertex> buildMesh(const eng::render::MeshRecipe& recipe) {
       case Shape::Wedge: box(o, std::clamp(p.param, 0, 100) / 100.f); break;
       case Shape::Cylinder: {
         int n = p.param >= 3 ? p.param : 8;
+        if (far) n = std::min(n, std::max(6, n / 2));
         ring(o, n, -0.5f, 0.5f, [](int) { return 0.5f; }, true);
         break;
       }
-      case Shape::Tyre: tyre(o, p.param); break;
+      case Shape::Tyre: {
+        // Fewer, wider lugs: the outline stays chunky.
+        int lugs = p.param >= 3 ? p.param : 12;
+        tyre(o, far ? std::max(4, lugs / 2) : lugs);
+        break;
+      }
       case Shape::Cone: cone(o, p.param); break;
       case Shape::Sphere: sphere(o); break;
-      case Shape::TyreStack: tyreStack(o, p.param); break;
+      case Shape::TyreStack: tyreStack(o, p.param, far ? 8 : 12); break;
     }
   }
   return v;

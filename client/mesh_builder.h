@@ -16,6 +16,10 @@ struct MeshVertex {
   float pattern;  // eng::render::Pattern
 };
 
-std::vector<MeshVertex> buildMesh(const eng::render::MeshRecipe& recipe);
+// How finely round parts are cut: Far halves the sides of cylinders and tyre
+// stacks and the lugs of tyres, for copies drawn a few dozen pixels across.
+enum class Detail { Full, Far };
+
+std::vector<MeshVertex> buildMesh(const eng::render::MeshRecipe& recipe, Detail detail = Detail::Full);
 
 }  // namespace client

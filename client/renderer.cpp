@@ -188,12 +188,12 @@ glm::mat4 clipEverything() {
 
 QualityLevel qualityLevel(eng::Quality q) {
   switch (q) {
-    case eng::Quality::Low: return QualityLevel{0, 0, 8, 0.35f, 1.f};
-    case eng::Quality::High: return QualityLevel{1024, 1, 16, 1.f, 2.f};
+    case eng::Quality::Low: return QualityLevel{0, 0, 8, 0.35f, 1.f, 80.f};
+    case eng::Quality::High: return QualityLevel{1024, 1, 16, 1.f, 2.f, 40.f};
     case eng::Quality::Auto:
     case eng::Quality::Medium: break;
   }
-  return QualityLevel{512, 1, 16, 0.7f, 1.5f};
+  return QualityLevel{512, 1, 16, 0.7f, 1.5f, 40.f};
 }
 Renderer::Renderer(bool gles) : gles_(gles), level_(qualityLevel(eng::Quality::Auto)) {
   auto cube = cubeMesh();
@@ -407,6 +407,11 @@ int Renderer::meshFor(const std::shared_ptr<const eng::render::MeshRecipe>& reci
   auto vertices = buildMesh(*recipe);
   if (vertices.empty()) return -1;
   int mesh = createMesh(vertices);
+  auto coarse = buildMesh(*recipe, Detail::Far);
+  if (coarse.size() < vertices.size()) {
+    int c = createMesh(coarse);
+    meshes_[size_t(mesh)].coarse = c;
+  }
   recipeMeshes_[recipe.get()] = CachedMesh{recipe, mesh};
   return mesh;
 }
@@ -421,7 +426,9 @@ void Renderer::destroyMesh(int mesh) {
   gl::DeleteVertexArrays(1, &meshes_[mesh].vao);
   unsigned bufs[2] = {meshes_[mesh].vbo, meshes_[mesh].ebo};
   gl::DeleteBuffers(2, bufs);
+  const int coarse = meshes_[mesh].coarse;
   meshes_[mesh] = Mesh{};
+  destroyMesh(coarse);
 }
 
 const Renderer::Mesh* Renderer::meshOf(const MeshBatch& b) const {
@@ -469,10 +476,22 @@ bool shadowMayShow(const glm::mat4& viewProj, const glm::mat4& model, const eng:
   return mayShow(c, 16);
 }
 
+// How much a model matrix stretches at most, along any of its axes.
+float maxScale(const glm::mat4& model) {
+  return std::max({glm::length(eng::Vec3(model[0])), glm::length(eng::Vec3(model[1])), glm::length(eng::Vec3(model[2]))});
+}
+
+// Whether something `across` pixels wide at a depth of 1, centred on `centre`
+// under `clip`, shows fewer than `below` pixels across (a perspective view).
+bool isSmall(const glm::mat4& clip, const eng::Vec3& centre, float across, float below) {
+  float w = (clip * glm::vec4(centre, 1.f)).w;
+  return w > 0.f && across < below * w;
+}
+
 }  // namespace
 
 void Renderer::uploadInstances(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj,
-                               const glm::mat4* shadowVP, const eng::Vec3& sunDirection) {
+                               const glm::mat4* shadowVP, const eng::Vec3& sunDirection, float pixelsPerUnit) {
   // Copies out of the eye's view are not drawn lit, nor casters shadowed that
   // are out of the sun's box or whose shadow cannot reach the view: the driver
   // would transform every vertex of them only to clip them away. A batch none
@@ -487,9 +506,14 @@ void Renderer::uploadInstances(const std::vector<MeshBatch>& batches, const glm:
     if (!m) continue;
     BatchRun& r = runs_[i];
     r.lit = static_cast<int>(instances_.size());
+    coarseModels_.clear();
+    const float across = glm::length(m->hi - m->lo) * pixelsPerUnit;  // on screen at a depth of 1
     for (const glm::mat4& model : b.models) {
       if (!mayShow(viewProj * model, m->lo, m->hi)) continue;
-      instances_.push_back(model);
+      if (m->coarse >= 0 && isSmall(viewProj * model, (m->lo + m->hi) * 0.5f, across * maxScale(model), level_.coarseBelow))
+        coarseModels_.push_back(model);
+      else
+        instances_.push_back(model);
       r.shadowed = r.shadowed || (shadowVP && mayShow(*shadowVP * model, m->lo, m->hi));
       for (int k = 0; k < 8; ++k) {
         float y = (model * glm::vec4(corner(m->lo, m->hi, k), 1.f)).y;
@@ -498,6 +522,9 @@ void Renderer::uploadInstances(const std::vector<MeshBatch>& batches, const glm:
       }
     }
     r.litCount = static_cast<int>(instances_.size()) - r.lit;
+    r.coarse = static_cast<int>(instances_.size());
+    r.coarseCount = static_cast<int>(coarseModels_.size());
+    instances_.insert(instances_.end(), coarseModels_.begin(), coarseModels_.end());
   }
   const eng::Vec3 sun = glm::normalize(sunDirection);
   for (size_t i = 0; i < batches.size() && shadowVP && anyInView; ++i) {
@@ -648,7 +675,9 @@ void Renderer::drawWorld(const std::vector<MeshBatch>& batches, const WorldPass&
   const bool shadows = shadowMapsAvailable() && shadowFbo_;
   glm::mat4 shadowVP = sunViewProj(pass.light.sunDirection, pass.shadowCentre, pass.shadowRadius);
   glm::mat4 vp = pass.projection * pass.view;
-  uploadInstances(batches, vp, shadows ? &shadowVP : nullptr, pass.light.sunDirection);
+  // Window pixels a unit spans at a depth of 1, up the view.
+  const float pixelsPerUnit = pass.projection[1][1] * 0.5f * float(viewport_[3]);
+  uploadInstances(batches, vp, shadows ? &shadowVP : nullptr, pass.light.sunDirection, pixelsPerUnit);
   if (shadows) renderShadowMap(batches, shadowVP);
   drawLit(batches, vp, shadowVP, pass, shadows);
   if (!shadows && pass.blobs) drawBlobShadows(*pass.blobs, vp, pass.light.sunDirection);
@@ -657,7 +686,7 @@ void Renderer::drawWorld(const std::vector<MeshBatch>& batches, const WorldPass&
 
 bool Renderer::drawsLit(const MeshBatch& b, const BatchRun& r, int surface) const {
   const Mesh* m = meshOf(b);
-  return m && b.material && r.litCount > 0 && m->length[size_t(surface)] > 0;
+  return m && b.material && r.litCount + r.coarseCount > 0 && m->length[size_t(surface)] > 0;
 }
 
 void Renderer::setMaterial(const MeshProgram& p, const eng::render::Material& material) {
@@ -735,16 +764,22 @@ void Renderer::drawLit(const std::vector<MeshBatch>& batches, const glm::mat4& v
           current = b.material;
           setMaterial(p, *b.material);
         }
-        gl::BindVertexArray(m->vao);
-        pointInstances(r.lit);
-        gl::DrawElementsInstanced(GL_TRIANGLES, m->length[size_t(pattern)], GL_UNSIGNED_INT,
-                                  reinterpret_cast<void*>(size_t(m->first[size_t(pattern)]) * sizeof(uint32_t)),
-                                  r.litCount);
-        countDraw(static_cast<long long>(m->length[size_t(pattern)] / 3) * r.litCount);
+        drawRun(*m, pattern, r.lit, r.litCount);
+        if (r.coarseCount > 0) drawRun(meshes_[size_t(m->coarse)], pattern, r.coarse, r.coarseCount);
       }
     }
   gl::BindVertexArray(0);
   gl::Disable(GL_CULL_FACE);
+}
+
+void Renderer::drawRun(const Mesh& m, int surface, int first, int count) {
+  const int length = m.length[size_t(surface)];
+  if (count <= 0 || length <= 0) return;
+  gl::BindVertexArray(m.vao);
+  pointInstances(first);
+  gl::DrawElementsInstanced(GL_TRIANGLES, length, GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(size_t(m.first[size_t(surface)]) * sizeof(uint32_t)), count);
+  countDraw(static_cast<long long>(length / 3) * count);
 }
 
 void Renderer::drawSky(const WorldPass& pass) {

@@ -76,6 +76,7 @@ struct QualityLevel {
   int crowdSeatPixels = 16;  // texels across one spectator
   float particleShare = 1.f; // of the particles the effects ask for
   float maxPixelRatio = 2.f; // the world is drawn at no more pixels a window point than this
+  float coarseBelow = 32.f;  // copies fewer pixels across than this draw with their round parts cut coarser
 };
 QualityLevel qualityLevel(eng::Quality q);  // Auto counts as Medium until it has measured
 
@@ -175,11 +176,13 @@ class Renderer {
     // kind's run of indices starts, and how long it is.
     std::array<int, 4> first{}, length{};
     eng::Vec3 lo{0.f}, hi{0.f};  // the box round its vertices
+    int coarse = -1;  // the same recipe with its round parts cut coarser (-1: nothing to save)
   };
   // What of one batch each pass draws: its copies in view, end to end in the
   // instance buffer, and whether any of those is inside the sun's shadow box.
   struct BatchRun {
     int lit = 0, litCount = 0;
+    int coarse = 0, coarseCount = 0;  // the copies small on screen, drawn with the coarser mesh
     int shadow = 0, shadowCount = 0;
     bool shadowed = false;
   };
@@ -204,11 +207,13 @@ class Renderer {
   }
   const Mesh* meshOf(const MeshBatch& b) const;
   void uploadInstances(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const glm::mat4* shadowVP,
-                       const eng::Vec3& sunDirection);
+                       const eng::Vec3& sunDirection, float pixelsPerUnit);
   void pointInstances(int start);
   void renderShadowMap(const std::vector<MeshBatch>& batches, const glm::mat4& lightViewProj);
   void drawLit(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const glm::mat4& shadowVP,
                const WorldPass& pass, bool shadows);
+  // One run of copies of one mesh's triangles of one kind of surface.
+  void drawRun(const Mesh& m, int surface, int first, int count);
   void drawSky(const WorldPass& pass);
   void drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::mat4& viewProj, const eng::Vec3& sunDirection);
   MeshProgram& meshProgram(int surface, int taps);
@@ -228,6 +233,7 @@ class Renderer {
   unsigned progShadow_ = 0, progSky_ = 0, progBlob_ = 0;
   unsigned instanceVbo_ = 0, emptyVao_ = 0, blobVao_ = 0, blobVbo_ = 0;
   std::vector<glm::mat4> instances_;  // the models each pass draws, batch by batch
+  std::vector<glm::mat4> coarseModels_;
   std::vector<BatchRun> runs_;        // by batch
   std::vector<float> blobVertices_;
   unsigned pass_ = 0;

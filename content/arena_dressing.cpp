@@ -70,9 +70,8 @@ struct ArenaFrame {
   float hx, hz;       // half the floor's width and length
 };
 
-// The barriers: concrete with a hazard-striped rail along the top; tyre walls
-// in the corners, and the obstacles with tyres on top.
-std::shared_ptr<MeshRecipe> barriers(GameObject* arena, const ArenaTables& t, const ArenaFrame& a) {
+// The barriers: concrete with a hazard-striped rail along the top.
+std::shared_ptr<MeshRecipe> barriers(GameObject* arena, const ArenaFrame& a) {
   auto walls = std::make_shared<MeshRecipe>();
   walls->name = "arena barriers";
   for (const char* name : {"WallNorth", "WallSouth", "WallEast", "WallWest"}) {
@@ -86,26 +85,34 @@ std::shared_ptr<MeshRecipe> barriers(GameObject* arena, const ArenaTables& t, co
     band.y = a.h * 0.35f;
     walls->add(Shape::Box, c + Vec3(0.f, a.h * 0.5f - band.y * 0.5f, 0.f), band, kHazard).pattern = Pattern::Hazard;
   }
-  for (float sx : {-1.f, 1.f})
-    for (float sz : {-1.f, 1.f}) {
-      Vec3 corner(sx * (a.hx - 0.7f), 0.f, sz * (a.hz - 0.7f));
-      tyreStack(*walls, corner, 5);
-      tyreStack(*walls, corner - Vec3(sx * 1.3f, 0.f, 0.f), 4);
-      tyreStack(*walls, corner - Vec3(0.f, 0.f, sz * 1.3f), 4);
-      tyreStack(*walls, corner - Vec3(sx * 1.3f, 0.f, sz * 1.3f), 3);
-    }
+  return walls;
+}
+
+// One quarter of the floor's dressing (sx, sz: its side of each axis): the tyre
+// wall in its corner and the obstacles on it, with tyres on top. Each quarter
+// is a mesh of its own, so one out of view is not drawn and a far one is drawn
+// with its tyres cut coarser.
+std::shared_ptr<MeshRecipe> quarter(const ArenaTables& t, const ArenaFrame& a, float sx, float sz) {
+  auto r = std::make_shared<MeshRecipe>();
+  r->name = std::string("arena tyres ") + (sz > 0.f ? "north" : "south") + (sx > 0.f ? "east" : "west");
+  Vec3 corner(sx * (a.hx - 0.7f), 0.f, sz * (a.hz - 0.7f));
+  tyreStack(*r, corner, 5);
+  tyreStack(*r, corner - Vec3(sx * 1.3f, 0.f, 0.f), 4);
+  tyreStack(*r, corner - Vec3(0.f, 0.f, sz * 1.3f), 4);
+  tyreStack(*r, corner - Vec3(sx * 1.3f, 0.f, sz * 1.3f), 3);
   for (const Obstacle& o : t.obstacles) {
+    if ((o.position.x >= 0.f) != (sx > 0.f) || (o.position.z >= 0.f) != (sz > 0.f)) continue;
     Quat q = eng::headingToQuat(o.heading);
-    walls->add(Shape::Box, o.position, o.size, kConcrete, q);
+    r->add(Shape::Box, o.position, o.size, kConcrete, q);
     // Striped edges round the top so a driver sees the block coming.
     Vec3 band = o.size + Vec3(0.06f, 0.f, 0.06f);
     band.y = std::min(0.5f, o.size.y * 0.3f);
-    walls->add(Shape::Box, o.position + Vec3(0.f, o.size.y * 0.5f - band.y * 0.5f, 0.f), band, kHazard, q).pattern =
+    r->add(Shape::Box, o.position + Vec3(0.f, o.size.y * 0.5f - band.y * 0.5f, 0.f), band, kHazard, q).pattern =
         Pattern::Hazard;
     Vec3 top = o.position + Vec3(0.f, o.size.y * 0.5f, 0.f);
-    tyreStack(*walls, top, 2, 0.9f);
+    tyreStack(*r, top, 2, 0.9f);
   }
-  return walls;
+  return r;
 }
 
 // One side's stand (0, 1 north and south; 2, 3 east and west): tiers of crowd,
@@ -186,7 +193,9 @@ void dressArena(eng::Engine& e, GameObject* arena, const ArenaTables& t) {
     r->add(Shape::Box, {0.f, 0.f, 0.f}, {a.w + 2.f * a.th, 1.f, a.l + 2.f * a.th}, kDirt).pattern = Pattern::Dirt;
     dress(floor, r, m)->castShadows = false;
   }
-  dress(arena, barriers(arena, t, a), m);
+  dress(arena, barriers(arena, a), m);
+  for (float sx : {-1.f, 1.f})
+    for (float sz : {-1.f, 1.f}) dress(arena, quarter(t, a, sx, sz), m);
 
   // The stands, the floodlights and the hills: scenery beyond the barriers, all
   // of it outside the sun's shadow box. Each stand is a mesh of its own, so

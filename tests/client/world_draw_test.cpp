@@ -184,6 +184,47 @@ TEST_F(WorldDraw, WhatIsOutOfSightIsNotDrawnButStillCastsItsShadowIntoSight) {
   EXPECT_NEAR(floorAt(without, inShadow), floorAt(without, beside), 20) << "the floor is even without the pillar";
 }
 
+// Copies of one wheel near and far in one batch: the far one, a few dozen
+// pixels across, is drawn with its tyre and rim cut coarser, the near one in
+// full, and both show.
+TEST_F(WorldDraw, AFarCopyDrawsWithCoarserRoundPartsAndANearOneInFull) {
+  eng::Engine& e = f.e();
+  f.prefs->setInt(eng::kQualityKey, static_cast<int>(eng::Quality::Low));  // no shadow pass: the lit triangles alone
+  eng::GameObject* cam = e.createObject("Camera");
+  cam->setPosition({0.f, 0.f, 0.f});  // looking north (+z)
+  cam->addComponent<eng::Camera>();
+  auto wheel = std::make_shared<render::MeshRecipe>();
+  wheel->name = "wheel";
+  wheel->add(render::Shape::Tyre, Vec3(0.f), {0.6f, 2.f, 2.f}, 0).param = 12;
+  wheel->add(render::Shape::Cylinder, Vec3(0.f), {0.64f, 1.f, 1.f}, 1).param = 10;
+  auto place = [&](Vec3 at) {
+    eng::GameObject* o = e.createObject("Wheel");
+    o->setPosition(at);
+    o->setRotation(eng::headingToQuat(30.f));
+    auto* mr = o->addComponent<render::MeshRenderer>();
+    mr->recipe = wheel;
+    mr->material.palette[0].colour = Vec3(0.05f);
+    mr->material.palette[1].colour = Vec3(0.8f, 0.1f, 0.1f);
+    return o;
+  };
+  place({-1.5f, 0.f, 3.f});
+  e.awakePending();
+  frame();
+  const long long near = client->renderStats().triangles;
+  const Vec3 farAt(2.f, 0.f, 60.f);
+  const glm::ivec2 s = project(e, farAt);
+  const glm::ivec4 open = frame().at(s.x, s.y);
+  place(farAt);
+  e.awakePending();
+  frame();
+  client::Pixels both = frame();
+  const long long far = client->renderStats().triangles - near;
+  EXPECT_GT(far, 0);
+  EXPECT_LT(far * 10, near * 6) << "the far copy is drawn in full";
+  EXPECT_GT(std::abs(brightness(both.at(s.x, s.y)) - brightness(open)), 60) << "the far copy does not show";
+  EXPECT_GT(brightness(both.at(project(e, {-1.5f, 0.8f, 3.f}).x, project(e, {-1.5f, 0.8f, 3.f}).y)), 0);
+}
+
 // Smoke puffs and a thruster's jet before the camera: soft round clouds with
 // no hard edge, the jet glowing over what is behind it, all of them one draw.
 TEST_F(WorldDraw, SmokeAndFlamesAreSoftSpritesDrawnInOneCall) {

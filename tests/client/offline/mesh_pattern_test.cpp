@@ -22,14 +22,43 @@ TEST_P(Winding, EveryTriangleFacesItsNormalEvenTurnedAndStretched) {
   auto& part = r.add(GetParam(), {1.f, 2.f, -3.f}, {2.f, 0.5f, 3.f}, 0);
   part.rotation = glm::angleAxis(0.7f, glm::normalize(eng::Vec3(1.f, 2.f, 0.5f)));
   part.param = GetParam() == Shape::Wedge ? 40 : 0;
-  auto v = client::buildMesh(r);
-  ASSERT_FALSE(v.empty());
-  ASSERT_EQ(v.size() % 3, 0u);
-  for (size_t t = 0; t < v.size(); t += 3) {
-    eng::Vec3 a(v[t].px, v[t].py, v[t].pz), b(v[t + 1].px, v[t + 1].py, v[t + 1].pz), c(v[t + 2].px, v[t + 2].py, v[t + 2].pz);
-    eng::Vec3 n(v[t].nx, v[t].ny, v[t].nz);
-    EXPECT_GE(glm::dot(glm::cross(b - a, c - a), n), 0.f) << "triangle " << t / 3;
+  for (client::Detail d : {client::Detail::Full, client::Detail::Far}) {
+    auto v = client::buildMesh(r, d);
+    ASSERT_FALSE(v.empty());
+    ASSERT_EQ(v.size() % 3, 0u);
+    for (size_t t = 0; t < v.size(); t += 3) {
+      eng::Vec3 a(v[t].px, v[t].py, v[t].pz), b(v[t + 1].px, v[t + 1].py, v[t + 1].pz), c(v[t + 2].px, v[t + 2].py, v[t + 2].pz);
+      eng::Vec3 n(v[t].nx, v[t].ny, v[t].nz);
+      EXPECT_GE(glm::dot(glm::cross(b - a, c - a), n), 0.f) << "triangle " << t / 3 << " at detail " << int(d);
+    }
   }
+}
+
+// Cut coarser, round parts keep their place and size (the same box round
+// them) with fewer triangles; boxes and the rest are left as they are.
+TEST(CoarseDetail, RoundPartsLoseTrianglesButNotTheirBounds) {
+  auto bounds = [](const std::vector<client::MeshVertex>& v) {
+    eng::Vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& p : v) {
+      lo = glm::min(lo, eng::Vec3(p.px, p.py, p.pz));
+      hi = glm::max(hi, eng::Vec3(p.px, p.py, p.pz));
+    }
+    return std::pair(lo, hi);
+  };
+  for (Shape s : {Shape::Cylinder, Shape::Tyre, Shape::TyreStack}) {
+    eng::render::MeshRecipe r;
+    r.add(s, {0.f, 1.f, 0.f}, {0.8f, 2.f, 2.f}, 0).param = s == Shape::TyreStack ? 3 : 12;
+    auto full = client::buildMesh(r), coarse = client::buildMesh(r, client::Detail::Far);
+    SCOPED_TRACE(int(s));
+    EXPECT_LT(coarse.size(), full.size() * 3 / 4);
+    auto [lo, hi] = bounds(full);
+    auto [clo, chi] = bounds(coarse);
+    // A hexagon where there were twelve sides reaches 0.87 of the radius across its flats.
+    EXPECT_LT(glm::length(lo - clo) + glm::length(hi - chi), 0.3f);
+  }
+  eng::render::MeshRecipe box;
+  box.add(Shape::Box, {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, 0);
+  EXPECT_EQ(client::buildMesh(box, client::Detail::Far).size(), client::buildMesh(box).size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Winding,
