@@ -14,6 +14,7 @@
 #include "client/gl.h"
 #include "client/patterns.h"
 #include "client/shaders.h"
+#include "client/shadow_caster.h"
 
 namespace client {
 
@@ -118,6 +119,17 @@ void upload3D(unsigned& vao, unsigned& vbo, const std::vector<Vertex3D>& mesh) {
   gl::EnableVertexAttribArray(2);
   gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex3D), reinterpret_cast<void*>(6 * sizeof(float)));
   gl::BindVertexArray(0);
+}
+
+// The instances' model matrices, one column per attribute (4..7) of the bound
+// vertex array, from the shared instance buffer; each draw points them at its batch's run.
+void instanceColumns(unsigned instanceVbo) {
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  for (int c = 0; c < 4; ++c) {
+    gl::EnableVertexAttribArray(4 + c);
+    gl::VertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(c * sizeof(glm::vec4)));
+    gl::VertexAttribDivisor(4 + c, 1);
+  }
 }
 
 // The order the lit pass takes the surfaces in (plain, bands, crowd, dirt):
@@ -378,14 +390,7 @@ int Renderer::createMesh(const std::vector<MeshVertex>& vertices) {
   gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
   gl::EnableVertexAttribArray(3);
   gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
-  // The instances' model matrices, one column per attribute, from the shared
-  // instance buffer; each draw points them at its batch's run.
-  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  for (int c = 0; c < 4; ++c) {
-    gl::EnableVertexAttribArray(4 + c);
-    gl::VertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(c * sizeof(glm::vec4)));
-    gl::VertexAttribDivisor(4 + c, 1);
-  }
+  instanceColumns(instanceVbo_);
   gl::BindVertexArray(0);
   for (size_t i = 0; i < meshes_.size(); ++i)
     if (meshes_[i].vao == 0) {
@@ -412,8 +417,32 @@ int Renderer::meshFor(const std::shared_ptr<const eng::render::MeshRecipe>& reci
     int c = createMesh(coarse);
     meshes_[size_t(mesh)].coarse = c;
   }
+  const CasterMesh caster = buildCasterMesh(*recipe);
+  setCaster(mesh, caster.positions, caster.indices);
   recipeMeshes_[recipe.get()] = CachedMesh{recipe, mesh};
   return mesh;
+}
+
+void Renderer::setCaster(int mesh, const std::vector<eng::Vec3>& positions, const std::vector<uint32_t>& indices) {
+  if (mesh < 0 || mesh >= int(meshes_.size()) || !meshes_[size_t(mesh)].vao || indices.empty()) return;
+  Mesh& m = meshes_[size_t(mesh)];
+  if (!m.casterVao) {
+    gl::GenVertexArrays(1, &m.casterVao);
+    gl::GenBuffers(1, &m.casterVbo);
+    gl::GenBuffers(1, &m.casterEbo);
+  }
+  gl::BindVertexArray(m.casterVao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, m.casterVbo);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(eng::Vec3)), positions.data(),
+                 GL_STATIC_DRAW);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.casterEbo);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(eng::Vec3), reinterpret_cast<void*>(0));
+  instanceColumns(instanceVbo_);
+  gl::BindVertexArray(0);
+  m.casterCount = static_cast<int>(indices.size());
 }
 
 void Renderer::clearDepth() {
@@ -426,6 +455,11 @@ void Renderer::destroyMesh(int mesh) {
   gl::DeleteVertexArrays(1, &meshes_[mesh].vao);
   unsigned bufs[2] = {meshes_[mesh].vbo, meshes_[mesh].ebo};
   gl::DeleteBuffers(2, bufs);
+  if (meshes_[mesh].casterVao) {
+    gl::DeleteVertexArrays(1, &meshes_[mesh].casterVao);
+    unsigned cbufs[2] = {meshes_[mesh].casterVbo, meshes_[mesh].casterEbo};
+    gl::DeleteBuffers(2, cbufs);
+  }
   const int coarse = meshes_[mesh].coarse;
   meshes_[mesh] = Mesh{};
   destroyMesh(coarse);
@@ -616,10 +650,12 @@ void Renderer::renderShadowMap(const std::vector<MeshBatch>& batches, const glm:
     const Mesh* m = meshOf(batches[i]);
     const BatchRun& r = runs_[i];
     if (!m || r.shadowCount == 0) continue;
-    gl::BindVertexArray(m->vao);
+    const bool simpler = m->casterVao != 0;
+    const int count = simpler ? m->casterCount : m->count;
+    gl::BindVertexArray(simpler ? m->casterVao : m->vao);
     pointInstances(r.shadow);
-    gl::DrawElementsInstanced(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr, r.shadowCount);
-    countDraw(static_cast<long long>(m->count / 3) * r.shadowCount);
+    gl::DrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, r.shadowCount);
+    countDraw(static_cast<long long>(count / 3) * r.shadowCount);
   }
   gl::Disable(GL_POLYGON_OFFSET_FILL);
   gl::Disable(GL_CULL_FACE);

@@ -121,6 +121,8 @@ class Renderer {
 
   // ---- meshes: built once from a recipe, drawn in batches
   int createMesh(const std::vector<MeshVertex>& vertices);
+  // Gives a mesh the shape its shadow is drawn with (positions and triangles' indices).
+  void setCaster(int mesh, const std::vector<eng::Vec3>& positions, const std::vector<uint32_t>& indices);
   // The mesh of a recipe, built the first time it is asked for and freed once
   // no scene object holds the recipe any more.
   int meshFor(const std::shared_ptr<const eng::render::MeshRecipe>& recipe);
@@ -177,6 +179,9 @@ class Renderer {
     std::array<int, 4> first{}, length{};
     eng::Vec3 lo{0.f}, hi{0.f};  // the box round its vertices
     int coarse = -1;  // the same recipe with its round parts cut coarser (-1: nothing to save)
+    // The simpler shape the shadow pass draws for it (client/shadow_caster.h); 0: the mesh itself.
+    unsigned casterVao = 0, casterVbo = 0, casterEbo = 0;
+    int casterCount = 0;  // indices
   };
   // What of one batch each pass draws: its copies in view, end to end in the
   // instance buffer, and whether any of those is inside the sun's shadow box.
