@@ -259,6 +259,11 @@ Renderer::~Renderer() {
   if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
   if (worldFbo_) gl::DeleteFramebuffers(1, &worldFbo_);
   for (const MeshProgram& p : meshPrograms_) gl::DeleteProgram(p.id);
+  if (progTinted_) {
+    gl::DeleteProgram(progTinted_);
+    gl::DeleteVertexArrays(1, &tintedVao_);
+    gl::DeleteBuffers(1, &tintedVbo_);
+  }
   if (progSprite_) {
     gl::DeleteProgram(progSprite_);
     gl::DeleteVertexArrays(1, &spriteVao_);
@@ -318,6 +323,7 @@ bool Renderer::warmWorld() {
     box(glm::mat4(1.f), eng::Vec4(1.f));
     setBlend3D(true);
     box(glm::mat4(1.f), eng::Vec4(1.f, 1.f, 1.f, 0.5f), 0.f, true);
+    boxes({TintedBox{glm::mat4(1.f), eng::Vec4(1.f, 1.f, 1.f, 0.5f)}});
     end3D();
   } else if (piece == Sprites) {
     const SpriteVertex v{0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0};
@@ -992,6 +998,9 @@ void Renderer::begin3D(const glm::mat4& view, const glm::mat4& projection, const
   gl::Disable(GL_BLEND);
   gl::UseProgram(prog3D_);
   glm::mat4 vp = projection * view;
+  viewProj3D_ = vp;
+  eye3D_ = eye;
+  fog3D_ = fog;
   gl::UniformMatrix4fv(u3_.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
   glm::vec3 light = glm::normalize(glm::vec3(-0.35f, -1.f, 0.55f));
   gl::Uniform3f(u3_.light, light.x, light.y, light.z);
@@ -1018,6 +1027,48 @@ void Renderer::box(const glm::mat4& model, const eng::Vec4& colour, float checke
 
 void Renderer::wheel(const glm::mat4& model, const eng::Vec4& colour) {
   drawMesh(wheelVao_, wheelCount_, model, colour, 0.f, false);
+}
+
+void Renderer::boxes(const std::vector<TintedBox>& list) {
+  if (list.empty()) return;
+  static const std::vector<Vertex3D> cube = cubeMesh();
+  if (!progTinted_) {
+    progTinted_ = build("flat", &shaders::program("flat").variants[1]);
+    auto u = [&](const char* n) { return gl::GetUniformLocation(progTinted_, n); };
+    ut_ = {u("uViewProj"), u("uEye"), u("uFog")};
+    gl::UseProgram(progTinted_);
+    const glm::mat4 identity(1.f);
+    gl::UniformMatrix4fv(u("uModel"), 1, GL_FALSE, glm::value_ptr(identity));
+    gl::Uniform1f(u("uChecker"), 0.f);
+    gl::GenVertexArrays(1, &tintedVao_);
+    gl::GenBuffers(1, &tintedVbo_);
+    gl::BindVertexArray(tintedVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, tintedVbo_);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(0));
+    gl::EnableVertexAttribArray(3);
+    gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    gl::BindVertexArray(0);
+  }
+  // Placed here, so one stream holds them all.
+  tintedVertices_.clear();
+  for (const TintedBox& b : list)
+    for (const Vertex3D& v : cube) {
+      glm::vec4 p = b.model * glm::vec4(v.px, v.py, v.pz, 1.f);
+      tintedVertices_.insert(tintedVertices_.end(), {p.x, p.y, p.z, b.colour.x, b.colour.y, b.colour.z, b.colour.w});
+    }
+  gl::UseProgram(progTinted_);
+  gl::UniformMatrix4fv(ut_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj3D_));
+  gl::Uniform3f(ut_.eye, eye3D_.x, eye3D_.y, eye3D_.z);
+  gl::Uniform4f(ut_.fog, fog3D_.x, fog3D_.y, fog3D_.z, 1.f);
+  gl::BindVertexArray(tintedVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, tintedVbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tintedVertices_.size() * sizeof(float)),
+                 tintedVertices_.data(), GL_STREAM_DRAW);
+  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<int>(tintedVertices_.size() / 7));
+  countDraw(static_cast<long long>(list.size() * cube.size() / 3));
+  // box() and wheel() go on with the flat program.
+  gl::UseProgram(prog3D_);
 }
 
 void Renderer::setBlend3D(bool on) {

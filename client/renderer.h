@@ -36,6 +36,12 @@ struct FrameStats {
   double uiPixels = 0.0;  // the area the UI's triangles cover, a pixel counted once per triangle over it
 };
 
+// An unlit unit cube (-0.5..0.5) under `model` in a colour of its own.
+struct TintedBox {
+  glm::mat4 model{1.f};
+  eng::Vec4 colour{1.f};
+};
+
 // Copies of one mesh in one material, drawn with one instanced call.
 struct MeshBatch {
   int mesh = -1;
@@ -101,6 +107,9 @@ class Renderer {
   void box(const glm::mat4& model, const eng::Vec4& colour, float checker = 0.f, bool unlit = false);
   // A wheel of radius 1 and width 1 on the x axis under `model`, with shaded spokes.
   void wheel(const glm::mat4& model, const eng::Vec4& colour);
+  // Unlit boxes each in its own colour, in one draw and in the order given
+  // (the health bars over the trucks); fogged as box() fogs.
+  void boxes(const std::vector<TintedBox>& boxes);
   // Translucent things after the opaque ones: blended, tested against depth, not written to it.
   void setBlend3D(bool on);
   // The effects' soft sprites (client/sprites.h) in one blended draw, tested
@@ -268,6 +277,15 @@ class Renderer {
   } ub_{};
   FrameStats stats_;
   unsigned prog3D_ = 0;
+  // The tinted boxes: program, stream buffer and what begin3D set, made when first drawn.
+  unsigned progTinted_ = 0, tintedVao_ = 0, tintedVbo_ = 0;
+  std::vector<float> tintedVertices_;
+  glm::mat4 viewProj3D_{1.f};
+  eng::Vec3 eye3D_{0.f};
+  eng::Vec4 fog3D_{1.f};
+  struct {
+    int viewProj, eye, fog;
+  } ut_{};
   std::array<unsigned, 2> prog2D_{};  // flat, textured
   unsigned cubeVao_ = 0, cubeVbo_ = 0, wheelVao_ = 0, wheelVbo_ = 0, vao2D_ = 0, vbo2D_ = 0;
   int cubeCount_ = 0, wheelCount_ = 0;

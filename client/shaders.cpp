@@ -7,12 +7,17 @@ namespace client::shaders {
 
 namespace {
 
-// Boxes and wheels in one colour (flames, particles, the health bars over the
-// trucks). Faces are flat, so the light is worked out per vertex.
+// Boxes and wheels in one colour (flames, particles), or (COLOURED) unlit
+// boxes in the world each in a colour of its own, all in one draw (the health
+// bars over the trucks). Faces are flat, so the light is worked out per vertex.
 const char* kVertex3D = R"(
 in vec3 aPos;
 in vec3 aNormal;
 in float aShade;
+#ifdef COLOURED
+in vec4 aColour;
+out vec4 vColour;
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormal;
@@ -25,7 +30,12 @@ void main() {
   vWorld = w.xyz;
   vec3 n = normalize(uNormal * aNormal);
   float d = max(dot(n, -uLight), 0.0);
+#ifdef COLOURED
+  vColour = aColour;
+  vLight = 1.0;
+#else
   vLight = mix(0.30 + 0.12 * (0.5 + 0.5 * n.y) + 0.62 * d, 1.0, uUnlit) * aShade;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
@@ -33,16 +43,24 @@ void main() {
 const char* kFragment3D = R"(
 in vec3 vWorld;
 flat in float vLight;
+#ifdef COLOURED
+in vec4 vColour;
+#endif
 uniform vec4 uColour;
 uniform float uChecker;
 uniform vec3 uEye;
 uniform vec4 uFog;
 out vec4 fragColour;
 void main() {
+#ifdef COLOURED
+  vec4 colour = vColour;
+#else
+  vec4 colour = uColour;
+#endif
   vec3 q = floor(vWorld / 4.0 + 0.001);
-  vec3 c = uColour.rgb * vLight * (1.0 - uChecker * mod(q.x + q.y + q.z, 2.0));
+  vec3 c = colour.rgb * vLight * (1.0 - uChecker * mod(q.x + q.y + q.z, 2.0));
   float f = clamp((length(vWorld - uEye) - 120.0) / 420.0, 0.0, 0.85);
-  fragColour = vec4(mix(c, uFog.rgb, f), uColour.a);
+  fragColour = vec4(mix(c, uFog.rgb, f), colour.a);
 }
 )";
 
@@ -343,7 +361,8 @@ const std::vector<ProgramSource>& all() {
     const std::vector<std::string> meshAttributes = {"aPos", "aNormal", "aPaint", "aPattern", "aM0", "aM1", "aM2", "aM3"};
     const std::vector<Variant> plain = {Variant{}};
     return std::vector<ProgramSource>{
-        {"flat", kVertex3D, kFragment3D, {"aPos", "aNormal", "aShade"}, plain},
+        {"flat", kVertex3D, kFragment3D, {"aPos", "aNormal", "aShade", "aColour"},
+         {Variant{}, Variant{"coloured", "#define COLOURED 1\n"}}},
         {"ui", kVertex2D, kFragment2D, {"aPos", "aUV", "aColour"}, {Variant{}, Variant{"textured", "#define TEXTURED 1\n"}}},
         {"mesh", std::string(kMeshInputs) + kVertexMesh, kFragmentMesh, meshAttributes, meshVariants()},
         {"shadow", std::string(kMeshInputs) + kVertexShadow, kFragmentShadow, meshAttributes, plain},

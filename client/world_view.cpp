@@ -41,27 +41,27 @@ glm::mat4 rectModel(const eng::ui::RectElement& rect, float u0, float u1, float 
 // over the trucks): images as flat rectangles, and a slider with no image of
 // its own as a bar that empties from the right.
 void drawWorldUi(const render::DrawList& list, Renderer& r, const View& v) {
-  bool begun = false;
+  std::vector<TintedBox> boxes;
   for (auto* rect : list.worldRects) {
     const eng::GameObject* o = rect->gameObject();
     if (eng::ui::canvasOf(o)) continue;
-    if (!begun) {
-      r.begin3D(v.view, v.projection, v.eye, v.clear);
-      r.setBlend3D(true);
-      begun = true;
-    }
     if (auto* img = o->getComponent<eng::ui::Image>()) {
       Vec4 c(Vec3(img->color()), img->effectiveAlpha());
       if (c.w <= 0.f) continue;
       float fill = img->type == eng::ui::ImageType::Filled ? img->fillAmount() : 1.f;
-      if (fill > 0.f) r.box(rectModel(*rect, 0.f, fill, 0.f), c, 0.f, true);
+      if (fill > 0.f) boxes.push_back({rectModel(*rect, 0.f, fill, 0.f), c});
     } else if (auto* s = o->getComponent<eng::ui::Slider>()) {
       float t = s->normalizedValue();
-      r.box(rectModel(*rect, 0.f, 1.f, 0.f), kBarBack, 0.f, true);
-      if (t > 0.f) r.box(rectModel(*rect, 0.f, t, 0.01f), glm::mix(kBarLow, kBarHigh, t), 0.f, true);
+      boxes.push_back({rectModel(*rect, 0.f, 1.f, 0.f), kBarBack});
+      if (t > 0.f) boxes.push_back({rectModel(*rect, 0.f, t, 0.01f), glm::mix(kBarLow, kBarHigh, t)});
     }
   }
-  if (begun) r.end3D();
+  if (boxes.empty()) return;
+  // All in one draw: a bar's back before its fill, as listed.
+  r.begin3D(v.view, v.projection, v.eye, v.clear);
+  r.setBlend3D(true);
+  r.boxes(boxes);
+  r.end3D();
 }
 
 // Groups renderers by mesh and material, so that copies of one part (a

@@ -77,6 +77,19 @@ TEST_F(WorldDraw, ABoxBeforeTheCameraShowsInTheCentreAndEastIsRightAndAColliderA
   int dx = static_cast<int>(0.35f / (std::tan(glm::radians(30.f)) * kWidth / kHeight) * kWidth / 2);
   EXPECT_TRUE(grey(p.at(kWidth / 2 + dx, kHeight / 2))) << "the east box on the right";
   EXPECT_FALSE(grey(p.at(kWidth / 2 - dx, kHeight / 2))) << "the bare collider on the left is not drawn";
+
+  // Another in a colour of its own costs no further draw: the world's images are drawn together.
+  const int draws = client->renderStats().drawCalls;
+  eng::GameObject* other = e.createObject("Other");
+  other->setPosition({2.f, 4.5f, 0.f});
+  other->addComponent<eng::ui::RectElement>()->setSizeDelta({1.f, 1.f});
+  other->addComponent<eng::ui::Image>()->setColor(eng::ui::rgba255(0, 255, 0));
+  e.awakePending();
+  p = frame();
+  EXPECT_EQ(client->renderStats().drawCalls, draws);
+  auto op = project(e, {2.f, 4.5f, 0.f});
+  EXPECT_TRUE(client_test::near(p.at(op.x, op.y), 0, 255, 0)) << "the second image in its own colour";
+  EXPECT_TRUE(client_test::near(p.at(sp.x, sp.y), 255, 0, 0)) << "the first keeps its colour";
 }
 
 TEST_F(WorldDraw, TrucksWearTheirLooksAndCastAShadowInOneBatchedFrame) {
