@@ -1096,18 +1096,49 @@ void Renderer::begin2D() {
   gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   gl::ActiveTexture(GL_TEXTURE0);
   current2D_ = -1;
-  batch_.clear();
-  batchTexture_ = 0;
+  runCount_ = 0;
 }
-void Renderer::push(eng::Vec2 p, eng::Vec2 uv, const eng::Vec4& c) {
-  batch_.push_back(Vertex2D{p.x, p.y, uv.x, uv.y, c.x, c.y, c.z, c.w});
+
+namespace {
+
+eng::Vec2 lowest(std::initializer_list<eng::Vec2> ps) {
+  eng::Vec2 m = *ps.begin();
+  for (const eng::Vec2& p : ps) m = glm::min(m, p);
+  return m;
+}
+eng::Vec2 highest(std::initializer_list<eng::Vec2> ps) {
+  eng::Vec2 m = *ps.begin();
+  for (const eng::Vec2& p : ps) m = glm::max(m, p);
+  return m;
+}
+
+}  // namespace
+
+std::vector<Renderer::Vertex2D>& Renderer::runFor(unsigned texture, eng::Vec2 lo, eng::Vec2 hi) {
+  for (size_t i = runCount_; i-- > 0;) {
+    Run2D& r = runs2D_[i];
+    if (r.texture == texture) {
+      r.lo = glm::min(r.lo, lo);
+      r.hi = glm::max(r.hi, hi);
+      return r.vertices;
+    }
+    // A pixel's margin: boxes that only touch may still share a pixel on their edge.
+    const bool overlaps = lo.x < r.hi.x + 1.f && r.lo.x < hi.x + 1.f && lo.y < r.hi.y + 1.f && r.lo.y < hi.y + 1.f;
+    if (!reorder2D_ || overlaps) break;
+  }
+  if (runCount_ == runs2D_.size()) runs2D_.emplace_back();
+  Run2D& r = runs2D_[runCount_++];
+  r.texture = texture;
+  r.vertices.clear();
+  r.lo = lo;
+  r.hi = hi;
+  return r.vertices;
 }
 
 void Renderer::quad(const Quad& q, const eng::Vec4& colour) {
   if (colour.w <= 0.f) return;
-  if (batchTexture_ != 0) flush2D();
-  eng::Vec2 z(0.f);
-  for (int i : {0, 1, 2, 0, 2, 3}) push(q[i], z, colour);
+  auto& run = runFor(0, lowest({q[0], q[1], q[2], q[3]}), highest({q[0], q[1], q[2], q[3]}));
+  for (int i : {0, 1, 2, 0, 2, 3}) run.push_back(Vertex2D{q[i].x, q[i].y, 0.f, 0.f, colour.x, colour.y, colour.z, colour.w});
 }
 
 void Renderer::rect(float x, float y, float w, float h, const eng::Vec4& colour) {
@@ -1115,35 +1146,41 @@ void Renderer::rect(float x, float y, float w, float h, const eng::Vec4& colour)
 }
 
 void Renderer::triangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, const eng::Vec4& colour) {
-  if (colour.w <= 0.f) return;
-  if (batchTexture_ != 0) flush2D();
-  eng::Vec2 z(0.f);
-  push(a, z, colour);
-  push(b, z, colour);
-  push(c, z, colour);
+  triangle(a, b, c, colour, colour, colour);
 }
 
 void Renderer::triangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, const eng::Vec4& ca, const eng::Vec4& cb,
                         const eng::Vec4& cc) {
   if (ca.w <= 0.f && cb.w <= 0.f && cc.w <= 0.f) return;
-  if (batchTexture_ != 0) flush2D();
-  eng::Vec2 z(0.f);
-  push(a, z, ca);
-  push(b, z, cb);
-  push(c, z, cc);
+  auto& run = runFor(0, lowest({a, b, c}), highest({a, b, c}));
+  run.push_back(Vertex2D{a.x, a.y, 0.f, 0.f, ca.x, ca.y, ca.z, ca.w});
+  run.push_back(Vertex2D{b.x, b.y, 0.f, 0.f, cb.x, cb.y, cb.z, cb.w});
+  run.push_back(Vertex2D{c.x, c.y, 0.f, 0.f, cc.x, cc.y, cc.z, cc.w});
 }
 
 void Renderer::texturedQuad(unsigned texture, const Quad& q, const Quad& uv, const eng::Vec4& colour) {
   if (colour.w <= 0.f || texture == 0) return;
-  if (batchTexture_ != texture) flush2D();
-  batchTexture_ = texture;
-  for (int i : {0, 1, 2, 0, 2, 3}) push(q[i], uv[i], colour);
+  auto& run = runFor(texture, lowest({q[0], q[1], q[2], q[3]}), highest({q[0], q[1], q[2], q[3]}));
+  for (int i : {0, 1, 2, 0, 2, 3})
+    run.push_back(Vertex2D{q[i].x, q[i].y, uv[i].x, uv[i].y, colour.x, colour.y, colour.z, colour.w});
 }
 
 void Renderer::flush2D() {
+  batch_.clear();
+  for (size_t i = 0; i < runCount_; ++i) batch_.insert(batch_.end(), runs2D_[i].vertices.begin(), runs2D_[i].vertices.end());
   if (!batch_.empty()) {
+    gl::BindVertexArray(vao2D_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo2D_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex2D)), batch_.data(),
+                   GL_STREAM_DRAW);
+  }
+  int first = 0;
+  for (size_t i = 0; i < runCount_; ++i) {
+    const Run2D& run = runs2D_[i];
+    const int count = static_cast<int>(run.vertices.size());
+    if (count == 0) continue;
     // Two programs, so an untextured triangle reads no texture.
-    const int k = batchTexture_ ? 1 : 0;
+    const int k = run.texture ? 1 : 0;
     if (!prog2D_[size_t(k)]) {
       const auto& ui = shaders::program("ui");
       prog2D_[size_t(k)] = build("ui", &ui.variants[size_t(k)]);
@@ -1156,20 +1193,16 @@ void Renderer::flush2D() {
       gl::Uniform2f(u2_[k].screen, static_cast<float>(width_), static_cast<float>(height_));
       gl::Uniform1i(u2_[k].tex, 0);
     }
-    if (batchTexture_) gl::BindTexture(GL_TEXTURE_2D, batchTexture_);
-    gl::BindVertexArray(vao2D_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo2D_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex2D)), batch_.data(),
-                   GL_STREAM_DRAW);
-    gl::DrawArrays(GL_TRIANGLES, 0, static_cast<int>(batch_.size()));
-    countDraw(static_cast<long long>(batch_.size() / 3));
-    for (size_t i = 0; i + 2 < batch_.size(); i += 3) {
-      const Vertex2D &a = batch_[i], &b = batch_[i + 1], &c = batch_[i + 2];
+    if (run.texture) gl::BindTexture(GL_TEXTURE_2D, run.texture);
+    gl::DrawArrays(GL_TRIANGLES, first, count);
+    first += count;
+    countDraw(count / 3);
+    for (size_t t = 0; t + 2 < run.vertices.size(); t += 3) {
+      const Vertex2D &a = run.vertices[t], &b = run.vertices[t + 1], &c = run.vertices[t + 2];
       stats_.uiPixels += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
     }
   }
-  batch_.clear();
-  batchTexture_ = 0;
+  runCount_ = 0;
 }
 
 void Renderer::end2D() {

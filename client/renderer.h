@@ -127,6 +127,8 @@ class Renderer {
   // A texture's alpha tinted with `colour`; uv per corner.
   void texturedQuad(unsigned texture, const Quad& corners, const Quad& uv, const eng::Vec4& colour);
   void end2D();
+  // Off: every change of texture starts a draw, in call order (tests compare the two).
+  void setReorder2D(bool on) { reorder2D_ = on; }
 
   // ---- meshes: built once from a recipe, drawn in batches
   int createMesh(const std::vector<MeshVertex>& vertices);
@@ -213,7 +215,6 @@ class Renderer {
   };
 
   void flush2D();
-  void push(eng::Vec2 p, eng::Vec2 uv, const eng::Vec4& c);
   void drawMesh(unsigned vao, int count, const glm::mat4& model, const eng::Vec4& colour, float checker, bool unlit);
   void countDraw(long long triangles) {
     ++stats_.drawCalls;
@@ -296,8 +297,20 @@ class Renderer {
     int screen, tex;
   } u2_[2]{};
   int current2D_ = -1;
-  std::vector<Vertex2D> batch_;
-  unsigned batchTexture_ = 0;
+  // The UI's triangles in runs of one texture each, drawn in order at end2D. A
+  // triangle joins the last run of its texture when nothing drawn after that
+  // run overlaps it (so a label's text does not split the flat pads round it
+  // into draws of their own), else starts a run at the end.
+  struct Run2D {
+    unsigned texture = 0;
+    std::vector<Vertex2D> vertices;
+    eng::Vec2 lo{0.f}, hi{0.f};  // the box round them
+  };
+  std::vector<Run2D> runs2D_;
+  size_t runCount_ = 0;
+  bool reorder2D_ = true;
+  std::vector<Vertex2D> batch_;  // the runs end to end, as uploaded
+  std::vector<Vertex2D>& runFor(unsigned texture, eng::Vec2 lo, eng::Vec2 hi);
   int width_ = 1, height_ = 1;
   int viewport_[4] = {0, 0, 1, 1};
   bool scissor_ = false;

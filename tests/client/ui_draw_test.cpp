@@ -287,4 +287,37 @@ TEST_F(CanvasDraw, LayersBlendedOnceLookAsTheLayersDrawnOneByOne) {
   }
 }
 
+// The UI's flat triangles join the draws of their kind past texts they do not
+// touch: fewer draws, the same pixels, and a patch laid over a label still
+// covers it.
+TEST_F(CanvasDraw, PadsAndLabelsDrawnInFewerDrawsLookTheSame) {
+  eng::Engine& e = f.e();
+  ui::Canvas* c = ui::makeCanvas(e, "Main");
+  for (int i = 0; i < 4; ++i) {
+    auto* pad = ui::makeImage(c->gameObject(), "Pad", {260.f, 200.f}, {}, ui::rgba255(40 + 50 * i, 90, 200, 170),
+                              {-480.f + 320.f * float(i), 0.f});
+    ui::makeText(pad->gameObject(), "Label", "GO " + std::to_string(i), {240.f, 120.f}, 70)->setColor(ui::kWhite);
+  }
+  // Over the first label, after it in the hierarchy: must stay on top of it.
+  ui::makeImage(c->gameObject(), "Patch", {90.f, 90.f}, {}, ui::rgba255(250, 200, 20, 200), {-480.f, 0.f});
+  f.engine->awakePending();
+  client->renderer().setReorder2D(false);
+  frame();
+  client::Pixels inOrder = frame();
+  const int inOrderDraws = client->renderStats().drawCalls;
+  client->renderer().setReorder2D(true);
+  client::Pixels joined = frame();
+  const int joinedDraws = client->renderStats().drawCalls;
+  int differing = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) differing += inOrder.at(x, y) != joined.at(x, y) ? 1 : 0;
+  EXPECT_EQ(differing, 0);
+  // The four pads in one draw; each label and the patch still one of their own.
+  EXPECT_EQ(inOrderDraws - joinedDraws, 3);
+  auto centre = px({-480.f, 0.f});
+  glm::ivec4 patch = joined.at(centre.x, centre.y);
+  EXPECT_GT(patch.x, 200) << "the patch covers the label under it";
+  EXPECT_GT(patch.y, 150);
+}
+
 }  // namespace
