@@ -5,7 +5,9 @@
 // map (one texel is 10-20 cm), so the caster leaves them out: round parts as
 // prisms of as few sides as keep within a couple of centimetres of the
 // circle, parts that lie inside a bigger one dropped, and corners shared
-// between faces (the shadow pass reads positions only). No GL here.
+// between faces (the shadow pass reads positions only). Parts that stand out
+// of another by more than a centimetre stay: a rail 3 cm proud of a wall
+// still draws the wall's shadow line along the floor. No GL here.
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +25,7 @@ struct CasterMesh {
 // of what it stands for, and how far a part may stick out of a bigger one and
 // still be left to it.
 inline constexpr float kCasterRoundness = 0.02f;
-inline constexpr float kCasterInside = 0.07f;
+inline constexpr float kCasterInside = 0.01f;
 
 CasterMesh buildCasterMesh(const eng::render::MeshRecipe& recipe);
 
