@@ -48,8 +48,10 @@ glm::ivec4 Pixels::at(int x, int y) const {
 
 namespace {
 
-// A scene whose world draws this many triangles or more is played in (the arena, not a menu).
-constexpr long long kWorldTriangles = 5000;
+// A scene whose world draws this many triangles or more is played in (the arena, not a menu):
+// the menu's own world is its sky alone, the arena's at least ~2.5 k even at low, its far
+// copies cut coarser and its quarters out of view left out.
+constexpr long long kWorldTriangles = 1000;
 constexpr uint64_t kFramesBeforeWarming = 2;
 
 bool endsWith(const std::string& s, const char* tail) {
