@@ -310,7 +310,9 @@ void Client::render() {
     if (framesDrawn_ > kFramesBeforeWarming && !showsWorld) renderer_->warmWorld();
     // Auto quality times the frames that show the world (the arena, not the menu).
     double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    if (lastFrameAt_ >= 0.0 && !autoQuality_->decided()) {
+    // Only while the saved level is auto: a fixed one has nothing to pick.
+    const bool autoSaved = !e_.hasPrefs() || e_.prefs().getInt(eng::kQualityKey, 0) == 0;
+    if (lastFrameAt_ >= 0.0 && autoSaved && !autoQuality_->decided()) {
       autoQuality_->frame(at - lastFrameAt_, showsWorld);
       if (autoQuality_->decided()) {
         static const char* const kNames[] = {"auto", "low", "medium", "high"};

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/auto_quality.h"
 #include "client/renderer.h"
 #include "client/world_view.h"
 #include "content/scenes.h"
@@ -359,6 +360,22 @@ TEST_F(LookWindow, EachQualityLevelSizesTheShadowMapAndTheDrawsAsItSays) {
   EXPECT_LT(draws[eng::Quality::Low], draws[eng::Quality::Medium]);
   EXPECT_EQ(draws[eng::Quality::Medium], draws[eng::Quality::High]);
   EXPECT_EQ(client->quality(), eng::Quality::Medium) << "auto is on its first trial";
+}
+
+// Auto times the arena's first frames and says what it picked; a level the
+// player fixed is drawn as it is, with nothing picked or said.
+TEST_F(LookWindow, OnlyAutoQualityTimesTheFramesAndSaysWhatItPicked) {
+  f.prefs->setInt(progress::MS, 8);
+  f.prefs->setInt(eng::kQualityKey, static_cast<int>(eng::Quality::High));
+  f.e().loadSceneNow(1);
+  // Two trials (Medium, then High when Medium keeps up) decide at the latest.
+  const int enough = 2 * (client::AutoQuality::kWarmUp + client::AutoQuality::kSample) + 10;
+  run(enough);
+  EXPECT_FALSE(f.log.containsSubstring("graphics quality: auto picked"));
+  EXPECT_EQ(client->quality(), eng::Quality::High);
+  f.prefs->setInt(eng::kQualityKey, static_cast<int>(eng::Quality::Auto));
+  run(enough);
+  EXPECT_TRUE(f.log.containsSubstring("graphics quality: auto picked"));
 }
 
 // The arena's first frame would wait for its programs (each compiled and turned
