@@ -180,7 +180,9 @@ TEST_F(TouchArena, EachModeShowsOnlyItsControlsAndTheyReachTheTruck) {
     frames(2);
     EXPECT_EQ(right->pressed(), c.mode == TouchMode::Buttons);
     EXPECT_EQ(wheel->held(), c.mode == TouchMode::SteeringWheel);
-    if (c.mode == TouchMode::Tilt) EXPECT_EQ(controls().steer(), 0.f);
+    if (c.mode == TouchMode::Tilt) {
+      EXPECT_EQ(controls().steer(), 0.f);
+    }
     up(3);
     up(4);
   }

@@ -262,7 +262,9 @@ TEST_F(DesktopHostTest, InterstitialsArePacedAndRewardedVideosAreNot) {
       const std::string& got = rx->got[before];
       EXPECT_NE(got.find(std::string(" ") + s.answer + " "), std::string::npos) << c.interval << " s, at " << s.at << ": " << got;
       EXPECT_NE(got.find(std::string("\"msg\":\"") + s.msg + "\""), std::string::npos) << got;
-      if (std::string(s.answer) == "onAdFailed") EXPECT_FALSE(host->coversGame()) << "a refusal shows nothing";
+      if (std::string(s.answer) == "onAdFailed") {
+        EXPECT_FALSE(host->coversGame()) << "a refusal shows nothing";
+      }
     }
     seconds(6.f);
     EXPECT_EQ(closes, static_cast<int>(c.steps.size())) << "every request ends in a close or a refusal";
