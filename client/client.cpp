@@ -264,9 +264,13 @@ bool Client::step(float dt) {
 
 void Client::present() { window_->swap(); }
 
-eng::Quality Client::quality() const {
+eng::Quality Client::savedQuality() const {
   int saved = e_.hasPrefs() ? e_.prefs().getInt(eng::kQualityKey, 0) : 0;
-  auto q = static_cast<eng::Quality>(std::clamp(saved, 0, 3));
+  return static_cast<eng::Quality>(std::clamp(saved, 0, 3));
+}
+
+eng::Quality Client::quality() const {
+  auto q = savedQuality();
   return q == eng::Quality::Auto ? autoQuality_->level() : q;
 }
 
@@ -311,8 +315,7 @@ void Client::render() {
     // Auto quality times the frames that show the world (the arena, not the menu).
     double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     // Only while the saved level is auto: a fixed one has nothing to pick.
-    const bool autoSaved = !e_.hasPrefs() || e_.prefs().getInt(eng::kQualityKey, 0) == 0;
-    if (lastFrameAt_ >= 0.0 && autoSaved && !autoQuality_->decided()) {
+    if (lastFrameAt_ >= 0.0 && savedQuality() == eng::Quality::Auto && !autoQuality_->decided()) {
       autoQuality_->frame(at - lastFrameAt_, showsWorld);
       if (autoQuality_->decided()) {
         static const char* const kNames[] = {"auto", "low", "medium", "high"};

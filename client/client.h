@@ -94,6 +94,8 @@ class Client {
   // The graphics quality being drawn at (Auto resolved to the level it picked
   // or is trying), from the saved key eng::kQualityKey.
   eng::Quality quality() const;
+  // The level the player saved (Auto included), clamped to the known levels.
+  eng::Quality savedQuality() const;
   Renderer& renderer() { return *renderer_; }
 
   // What render() draws: all of it unless a measurement leaves a part out
