@@ -92,7 +92,9 @@ TEST(ArenaTablesTest, ShippedTablesLoadAndMatchTheLineups) {
     auto& a = c.trucks.player[i - 1];
     auto& b = c.trucks.player[i];
     EXPECT_GE(b.Health * b.CarLvl, a.Health * a.CarLvl) << "truck " << i;
-    if (b.collisionRate < a.collisionRate) EXPECT_GT(b.Health * b.CarLvl, a.Health * a.CarLvl) << "truck " << i;
+    if (b.collisionRate < a.collisionRate) {
+      EXPECT_GT(b.Health * b.CarLvl, a.Health * a.CarLvl) << "truck " << i;
+    }
     EXPECT_GE(b.build.topSpeed, a.build.topSpeed) << "truck " << i;
     EXPECT_GE(b.build.engineForce, a.build.engineForce) << "truck " << i;
   }

@@ -65,7 +65,9 @@ TEST_P(Utf8Decode, ReadsWhatIsThereAndReplacesEachBadPartOnce) {
   EXPECT_EQ(wellFormedUtf8(c.bytes), again);
   const bool clean = std::find(c.chars.begin(), c.chars.end(), R) == c.chars.end();
   EXPECT_EQ(eng::isWellFormedUtf8(c.bytes), clean);
-  if (clean) EXPECT_EQ(again, c.bytes) << "well-formed text round-trips byte for byte";
+  if (clean) {
+    EXPECT_EQ(again, c.bytes) << "well-formed text round-trips byte for byte";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8Decode, ::testing::ValuesIn(kCases),

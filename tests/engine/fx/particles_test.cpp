@@ -35,7 +35,9 @@ TEST_F(Emitter, MirroredEmissionTakesTurnsBetweenTheTwoWheels) {
   for (size_t i = 0; i < ps.size(); ++i) {
     bool onRight = ps[i].position.x > 0.f;
     (onRight ? right : left) += 1;
-    if (i > 0) EXPECT_NE(onRight, ps[i - 1].position.x > 0.f) << "one wheel then the other, at " << i;
+    if (i > 0) {
+      EXPECT_NE(onRight, ps[i - 1].position.x > 0.f) << "one wheel then the other, at " << i;
+    }
     EXPECT_NEAR(std::abs(ps[i].position.x), 1.2f, 1e-4f);
   }
   EXPECT_LE(std::abs(left - right), 1);
