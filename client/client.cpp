@@ -287,6 +287,8 @@ void Client::render() {
     View v = worldView(e_, size.x / size.y);
     renderer_->setPixelRatio(window_->pixelRatio());
     renderer_->beginFrame(static_cast<int>(size.x), static_cast<int>(size.y), v.clear);
+    // This frame's HUD, as it will be drawn below: the world is not shaded under its opaque parts.
+    if (parts_.world && parts_.ui) gatherCanvasOccluders(e_, *renderer_, *text_, size);
     if (parts_.world) drawWorld(e_, *renderer_, v);
     // The scene's own world, without the models the UI shows (the menus' trucks).
     const bool showsWorld = renderer_->stats().triangles >= kWorldTriangles;

@@ -83,7 +83,12 @@
   X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                      \
   X(PFNGLFLUSHPROC, Flush)                                          \
   X(PFNGLCULLFACEPROC, CullFace)                                    \
-  X(PFNGLFRONTFACEPROC, FrontFace)
+  X(PFNGLFRONTFACEPROC, FrontFace)                                  \
+  X(PFNGLGENQUERIESPROC, GenQueries)                                \
+  X(PFNGLDELETEQUERIESPROC, DeleteQueries)                          \
+  X(PFNGLBEGINQUERYPROC, BeginQuery)                                \
+  X(PFNGLENDQUERYPROC, EndQuery)                                    \
+  X(PFNGLGETQUERYOBJECTUIVPROC, GetQueryObjectuiv)
 
 namespace client::gl {
 

@@ -231,6 +231,12 @@ Renderer::Renderer(bool gles) : gles_(gles), level_(qualityLevel(eng::Quality::A
   // MA_SHADOWS=blob (or a device without depth textures) draws blob shadows instead of the sun's map.
   const char* mode = std::getenv("MA_SHADOWS");
   shadowsSupported_ = !(mode && std::string(mode) == "blob");
+  // MA_OCCLUDERS=off shades the world under the UI's opaque parts too, =always
+  // hides it on every frame (to measure what hiding it saves and costs).
+  if (const char* occ = std::getenv("MA_OCCLUDERS")) {
+    if (std::string(occ) == "off") occluders_ = Occluders::Off;
+    if (std::string(occ) == "always") occluders_ = Occluders::Always;
+  }
 
   gl::GenVertexArrays(1, &vao2D_);
   gl::GenBuffers(1, &vbo2D_);
@@ -271,6 +277,7 @@ Renderer::~Renderer() {
     gl::DeleteTextures(1, &spriteTex_);
   }
   for (unsigned p : {prog3D_, prog2D_[0], prog2D_[1], progShadow_, progSky_, progBlob_}) gl::DeleteProgram(p);
+  if (samplesQuery_) gl::DeleteQueries(1, &samplesQuery_);
 }
 
 unsigned Renderer::build(std::string_view name, const shaders::Variant* variant) {
@@ -721,9 +728,19 @@ void Renderer::drawWorld(const std::vector<MeshBatch>& batches, const WorldPass&
   const float pixelsPerUnit = pass.projection[1][1] * 0.5f * float(viewport_[3]);
   uploadInstances(batches, vp, shadows ? &shadowVP : nullptr, pass.light.sunDirection, pixelsPerUnit);
   if (shadows) renderShadowMap(batches, shadowVP);
+  if (countSamples_) {
+    if (!samplesQuery_) gl::GenQueries(1, &samplesQuery_);
+    gl::BeginQuery(GL_SAMPLES_PASSED, samplesQuery_);
+  }
   drawLit(batches, vp, shadowVP, pass, shadows);
   if (!shadows && pass.blobs) drawBlobShadows(*pass.blobs, vp, pass.light.sunDirection);
   if (pass.sky) drawSky(pass);
+  if (countSamples_) {
+    gl::EndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    gl::GetQueryObjectuiv(samplesQuery_, GL_QUERY_RESULT, &samples);
+    stats_.worldSamples = std::max(0LL, stats_.worldSamples) + samples;
+  }
 }
 
 bool Renderer::drawsLit(const MeshBatch& b, const BatchRun& r, int surface) const {
@@ -1089,6 +1106,7 @@ void Renderer::end3D() {
 }
 
 void Renderer::begin2D() {
+  if (gathering_) return;
   finishWorldTarget();
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_CULL_FACE);
@@ -1100,6 +1118,13 @@ void Renderer::begin2D() {
 }
 
 namespace {
+
+// Every corner at full alpha (a mix of two opaque colours may land a rounding short of 1).
+bool opaque(const eng::Vec4& c) { return c.w >= 0.99999f; }
+constexpr float kSmallestOccluder = 6.f;  // square pixels
+// Hiding pays from about this share of the window; below it the UI is looked at again this often.
+constexpr double kOccludersPayFrom = 0.05;
+constexpr int kOccluderRetry = 30;  // frames
 
 eng::Vec2 lowest(std::initializer_list<eng::Vec2> ps) {
   eng::Vec2 m = *ps.begin();
@@ -1137,6 +1162,13 @@ std::vector<Renderer::Vertex2D>& Renderer::runFor(unsigned texture, eng::Vec2 lo
 
 void Renderer::quad(const Quad& q, const eng::Vec4& colour) {
   if (colour.w <= 0.f) return;
+  if (gathering_) {
+    if (opaque(colour)) {
+      gatherOpaque(q[0], q[1], q[2]);
+      gatherOpaque(q[0], q[2], q[3]);
+    }
+    return;
+  }
   auto& run = runFor(0, lowest({q[0], q[1], q[2], q[3]}), highest({q[0], q[1], q[2], q[3]}));
   for (int i : {0, 1, 2, 0, 2, 3}) run.push_back(Vertex2D{q[i].x, q[i].y, 0.f, 0.f, colour.x, colour.y, colour.z, colour.w});
 }
@@ -1152,6 +1184,10 @@ void Renderer::triangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, const eng::Vec4& 
 void Renderer::triangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, const eng::Vec4& ca, const eng::Vec4& cb,
                         const eng::Vec4& cc) {
   if (ca.w <= 0.f && cb.w <= 0.f && cc.w <= 0.f) return;
+  if (gathering_) {
+    if (opaque(ca) && opaque(cb) && opaque(cc)) gatherOpaque(a, b, c);
+    return;
+  }
   auto& run = runFor(0, lowest({a, b, c}), highest({a, b, c}));
   run.push_back(Vertex2D{a.x, a.y, 0.f, 0.f, ca.x, ca.y, ca.z, ca.w});
   run.push_back(Vertex2D{b.x, b.y, 0.f, 0.f, cb.x, cb.y, cb.z, cb.w});
@@ -1159,7 +1195,7 @@ void Renderer::triangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, const eng::Vec4& 
 }
 
 void Renderer::texturedQuad(unsigned texture, const Quad& q, const Quad& uv, const eng::Vec4& colour) {
-  if (colour.w <= 0.f || texture == 0) return;
+  if (colour.w <= 0.f || texture == 0 || gathering_) return;
   auto& run = runFor(texture, lowest({q[0], q[1], q[2], q[3]}), highest({q[0], q[1], q[2], q[3]}));
   for (int i : {0, 1, 2, 0, 2, 3})
     run.push_back(Vertex2D{q[i].x, q[i].y, uv[i].x, uv[i].y, colour.x, colour.y, colour.z, colour.w});
@@ -1181,15 +1217,9 @@ void Renderer::flush2D() {
     if (count == 0) continue;
     // Two programs, so an untextured triangle reads no texture.
     const int k = run.texture ? 1 : 0;
-    if (!prog2D_[size_t(k)]) {
-      const auto& ui = shaders::program("ui");
-      prog2D_[size_t(k)] = build("ui", &ui.variants[size_t(k)]);
-      u2_[k].screen = gl::GetUniformLocation(prog2D_[size_t(k)], "uScreen");
-      u2_[k].tex = gl::GetUniformLocation(prog2D_[size_t(k)], "uTex");
-    }
     if (current2D_ != k) {
       current2D_ = k;
-      gl::UseProgram(prog2D_[size_t(k)]);
+      gl::UseProgram(program2D(k));
       gl::Uniform2f(u2_[k].screen, static_cast<float>(width_), static_cast<float>(height_));
       gl::Uniform1i(u2_[k].tex, 0);
     }
@@ -1205,7 +1235,65 @@ void Renderer::flush2D() {
   runCount_ = 0;
 }
 
+unsigned Renderer::program2D(int k) {
+  if (!prog2D_[size_t(k)]) {
+    const auto& ui = shaders::program("ui");
+    prog2D_[size_t(k)] = build("ui", &ui.variants[size_t(k)]);
+    u2_[k].screen = gl::GetUniformLocation(prog2D_[size_t(k)], "uScreen");
+    u2_[k].tex = gl::GetUniformLocation(prog2D_[size_t(k)], "uTex");
+  }
+  return prog2D_[size_t(k)];
+}
+
+void Renderer::beginOccluders() {
+  occluderVertices_.clear();
+  occludedArea_ = 0.0;
+  ++sinceGathered_;
+  const bool pays = occluders_ == Occluders::Always ||
+                    (occluders_ == Occluders::WhenTheyPay &&
+                     (occludedShare_ >= kOccludersPayFrom || sinceGathered_ >= kOccluderRetry));
+  // A world drawn smaller is stretched with a linear filter: each hidden world
+  // pixel would bleed into the window pixels round it, past the UI's edges.
+  gathering_ = pays && !worldSmaller_;
+  if (gathering_) sinceGathered_ = 0;
+}
+
+void Renderer::gatherOpaque(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c) {
+  const float area = std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+  // Slivers hide too little to pay for their own setup.
+  if (area < kSmallestOccluder) return;
+  occludedArea_ += area;
+  for (eng::Vec2 p : {a, b, c}) occluderVertices_.push_back(Vertex2D{p.x, p.y, 0.f, 0.f, 0.f, 0.f, 0.f, 1.f});
+}
+
+void Renderer::endOccluders() {
+  if (gathering_) occludedShare_ = occludedArea_ / (double(width_) * double(height_));
+  gathering_ = false;
+  if (occluderVertices_.empty()) return;
+  // The flat UI program places them exactly where the UI will paint them; its depth is the near plane.
+  gl::UseProgram(program2D(0));
+  gl::Uniform2f(u2_[0].screen, static_cast<float>(width_), static_cast<float>(height_));
+  current2D_ = -1;
+  gl::BindVertexArray(vao2D_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vbo2D_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(occluderVertices_.size() * sizeof(Vertex2D)),
+                 occluderVertices_.data(), GL_STREAM_DRAW);
+  gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_ALWAYS);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+  gl::Disable(GL_CULL_FACE);
+  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<int>(occluderVertices_.size()));
+  gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::BindVertexArray(0);
+  ++stats_.drawCalls;
+  stats_.occluderTriangles += static_cast<long long>(occluderVertices_.size() / 3);
+}
+
 void Renderer::end2D() {
+  if (gathering_) return;
   flush2D();
   gl::BindVertexArray(0);
   gl::Disable(GL_BLEND);

@@ -34,6 +34,8 @@ struct FrameStats {
   int drawCalls = 0;
   long long triangles = 0;
   double uiPixels = 0.0;  // the area the UI's triangles cover, a pixel counted once per triangle over it
+  long long occluderTriangles = 0;  // the UI's opaque triangles whose depth hid the world under them (not in `triangles`)
+  long long worldSamples = -1;      // the world's pixels shaded (lit meshes, blobs, sky), when counted
 };
 
 // An unlit unit cube (-0.5..0.5) under `model` in a colour of its own.
@@ -129,6 +131,28 @@ class Renderer {
   void end2D();
   // Off: every change of texture starts a draw, in call order (tests compare the two).
   void setReorder2D(bool on) { reorder2D_ = on; }
+
+  // ---- the UI's opaque parts, before the world. Between these two the 2D calls
+  // draw nothing: they gather the triangles the UI will paint fully opaque
+  // (untextured, every corner's alpha 1). endOccluders writes their depth at the
+  // near plane with colour writes off, so the world's fragments under them fail
+  // the depth test and are never shaded; the UI then draws over them as ever.
+  // Nothing is gathered while the world is drawn smaller than the window.
+  void beginOccluders();
+  void endOccluders();
+  bool gatheringOccluders() const { return gathering_; }
+  // Gathering costs the calling thread a walk of the UI and a draw (0.3 ms at
+  // 1280 x 720 here), so by default it is done only while the last gathering
+  // hid a fair share of the window (a dialog, a menu's backdrop), and tried
+  // again every so often. Off: the world is shaded under the UI too.
+  enum class Occluders { Off, WhenTheyPay, Always };
+  void setOccluders(Occluders o) { occluders_ = o; }
+  Occluders occluders() const { return occluders_; }
+  // Of the window, what the last gathering hid.
+  double occludedShare() const { return occludedShare_; }
+  // Counts the world's shaded pixels into stats().worldSamples with an occlusion
+  // query (desktop GL only; it waits for the GPU at each world pass: for tests).
+  void setCountWorldSamples(bool on) { countSamples_ = on && !gles_; }
 
   // ---- meshes: built once from a recipe, drawn in batches
   int createMesh(const std::vector<MeshVertex>& vertices);
@@ -318,6 +342,17 @@ class Renderer {
   unsigned progSprite_ = 0, spriteVao_ = 0, spriteVbo_ = 0, spriteTex_ = 0;
   int uspViewProj_ = -1;
   int programsBuilt_ = 0;
+  // The UI's opaque triangles gathered for this frame's world (window pixels).
+  std::vector<Vertex2D> occluderVertices_;
+  bool gathering_ = false;
+  Occluders occluders_ = Occluders::WhenTheyPay;
+  double occludedArea_ = 0.0;   // square pixels, this frame's
+  double occludedShare_ = 1.0;  // of the window, at the last gathering (1 before any: the first frame gathers)
+  int sinceGathered_ = 0;       // frames
+  bool countSamples_ = false;
+  unsigned samplesQuery_ = 0;
+  void gatherOpaque(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c);
+  unsigned program2D(int k);
   int warmStep_ = 0;                  // the next piece warmWorld makes ready
   std::array<int, 4> warmMeshes_{-1, -1, -1, -1};  // one triangle of each kind of surface
 };

@@ -73,7 +73,9 @@ uniform vec2 uScreen;
 out vec2 vUV;
 out vec4 vColour;
 void main() {
-  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+  // At the near plane: drawn before the world with depth writes on, the opaque
+  // parts hide what lies under them. The UI itself draws with no depth test.
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, -1.0, 1.0);
   vUV = aUV;
   vColour = aColour;
 }
