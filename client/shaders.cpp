@@ -114,23 +114,37 @@ in vec4 aM3;
 // pattern's texture and the shadow map. The patterns are textures made at load
 // (client/patterns.cpp), tiled in world space.
 const char* kVertexMesh = R"(
+#if defined(PATTERN_DIRT) || defined(PATTERN_BANDS) || defined(PATTERN_CROWD)
+#define PATTERNED 1
+#endif
 uniform mat4 uViewProj;
 uniform mat4 uShadowVP;
 uniform vec4 uPalette[8];
 uniform float uKeep;  // 1 - burnt
+uniform vec3 uBurntColour;  // the char's colour times burnt
 uniform vec3 uSunDir;
+uniform vec3 uSunColour;
 uniform vec3 uAmbient;
 uniform vec3 uGround;
 uniform vec3 uEye;
 out vec3 vToEye;
+// What a pixel's colour is: plain, its face's colour (vColour); dirt without
+// a shadow map, the dirt's value times vColour plus vAdd; else the pattern
+// over vPaint, charred, times vLight. The sun's share (vSun) is what a shadow takes away.
+#if !defined(PATTERNED) || (defined(PATTERN_DIRT) && SHADOW_TAPS == 0)
+flat out vec3 vColour;
+#else
 flat out vec3 vPaint;
-flat out vec3 vAmbient;
-flat out float vLit;
-flat out float vGlow;
+flat out vec3 vLight;
+#endif
+#if defined(PATTERN_DIRT) && SHADOW_TAPS == 0
+flat out vec3 vAdd;
+#endif
 #if SHADOW_TAPS > 0
+flat out vec3 vSun;
 out vec3 vShadow;
 #endif
-#if defined(PATTERN_DIRT) || defined(PATTERN_BANDS) || defined(PATTERN_CROWD)
+#ifdef PATTERNED
 out vec2 vPattern;
 #endif
 #ifdef PATTERN_BANDS
@@ -144,10 +158,31 @@ void main() {
   vec4 w = m * vec4(aPos, 1.0);
   vec3 n = normalize(mat3(m) * aNormal);
   vec4 paint = uPalette[int(aPaint + 0.5)];
+  // Faces are flat: their light, glow and char are the same all over, so they
+  // are folded here and a pixel works out only its pattern and its shadow.
+  float glow = paint.a * uKeep;
+  vec3 light = (1.0 - glow) * mix(uGround * 0.8, uAmbient, 0.5 + 0.5 * n.y) + glow;
+  vec3 sun = (1.0 - glow) * uSunColour * max(dot(n, -uSunDir), 0.0);
+#if SHADOW_TAPS == 0
+  light += sun;
+#endif
+#if !defined(PATTERNED)
+  vec3 base = paint.rgb * uKeep + uBurntColour;
+  vColour = base * light;
+#if SHADOW_TAPS > 0
+  vSun = base * sun;
+#endif
+#elif defined(PATTERN_DIRT) && SHADOW_TAPS == 0
+  // Packed dirt as a multiplier round 1, stored over 0..2.5.
+  vColour = paint.rgb * vec3(1.02, 1.0, 0.96) * (2.5 * uKeep) * light;
+  vAdd = uBurntColour * light;
+#else
   vPaint = paint.rgb;
-  vGlow = paint.a * uKeep;
-  vLit = max(dot(n, -uSunDir), 0.0);
-  vAmbient = mix(uGround * 0.8, uAmbient, 0.5 + 0.5 * n.y);
+  vLight = light;
+#if SHADOW_TAPS > 0
+  vSun = sun;
+#endif
+#endif
   vToEye = w.xyz - uEye;
 #if SHADOW_TAPS > 0
   // An orthographic sun: the map's coordinates are linear over a face.
@@ -171,16 +206,25 @@ void main() {
 )";
 
 const char* kFragmentMesh = R"(
+#if defined(PATTERN_DIRT) || defined(PATTERN_BANDS) || defined(PATTERN_CROWD)
+#define PATTERNED 1
+#endif
 in vec3 vToEye;
+#if !defined(PATTERNED) || (defined(PATTERN_DIRT) && SHADOW_TAPS == 0)
+flat in vec3 vColour;
+#else
 flat in vec3 vPaint;
-flat in vec3 vAmbient;
-flat in float vLit;
-flat in float vGlow;
+flat in vec3 vLight;
+#endif
+#if defined(PATTERN_DIRT) && SHADOW_TAPS == 0
+flat in vec3 vAdd;
+#endif
 #if SHADOW_TAPS > 0
+flat in vec3 vSun;
 in vec3 vShadow;
 uniform sampler2DShadow uShadow;
 #endif
-#if defined(PATTERN_DIRT) || defined(PATTERN_BANDS) || defined(PATTERN_CROWD)
+#ifdef PATTERNED
 in vec2 vPattern;
 uniform sampler2D uPattern;
 #endif
@@ -192,15 +236,24 @@ flat in float vTop;
 #endif
 uniform vec3 uStripe;
 uniform float uKeep;
-uniform vec3 uBurntColour;  // the char's colour times burnt
-uniform vec3 uSunColour;
+uniform vec3 uBurntColour;
 uniform vec3 uFogColour;
 uniform vec2 uFog;
 out vec4 fragColour;
 void main() {
+#if SHADOW_TAPS == 1
+  float sh = texture(uShadow, vShadow);
+#endif
+#if !defined(PATTERNED)
+  vec3 c = vColour;
+#if SHADOW_TAPS > 0
+  c += vSun * sh;
+#endif
+#elif defined(PATTERN_DIRT) && SHADOW_TAPS == 0
+  vec3 c = texture(uPattern, vPattern).r * vColour + vAdd;
+#else
   vec3 base = vPaint;
 #if defined(PATTERN_DIRT)
-  // Packed dirt as a multiplier round 1, stored over 0..2.5.
   base *= texture(uPattern, vPattern).r * 2.5 * vec3(1.02, 1.0, 0.96);
 #elif defined(PATTERN_BANDS)
   // The stripe colour over the paint by red; slats and tread as multipliers (green, blue).
@@ -213,13 +266,12 @@ void main() {
   base = (base * (1.0 - t.a) + t.rgb) * (1.0 - 0.2 * vTop);
 #endif
   base = base * uKeep + uBurntColour;
-#if SHADOW_TAPS == 1
-  float sh = texture(uShadow, vShadow);
+#if SHADOW_TAPS > 0
+  vec3 c = base * (vLight + vSun * sh);
 #else
-  float sh = 1.0;
+  vec3 c = base * vLight;
 #endif
-  vec3 c = base * (vAmbient + uSunColour * (vLit * sh));
-  c = mix(c, base, vGlow);
+#endif
   float f = smoothstep(uFog.x, uFog.y, length(vToEye)) * 0.94;
   fragColour = vec4(mix(c, uFogColour, f), 1.0);
 }
