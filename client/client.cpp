@@ -287,12 +287,23 @@ void Client::render() {
     View v = worldView(e_, size.x / size.y);
     renderer_->setPixelRatio(window_->pixelRatio());
     renderer_->beginFrame(static_cast<int>(size.x), static_cast<int>(size.y), v.clear);
-    // This frame's HUD, as it will be drawn below: the world is not shaded under its opaque parts.
-    if (parts_.world && parts_.ui) gatherCanvasOccluders(e_, *renderer_, *text_, size);
+    // This frame's UI is laid out and recorded while the raster threads draw
+    // the sun's map, its opaque parts hide the world under them, and it is
+    // drawn over the world after it.
+    const bool recorded = parts_.world && parts_.ui;
+    if (recorded) {
+      renderer_->setAfterShadowPass([&] {
+        renderer_->beginUIRecording();
+        drawCanvases(e_, *renderer_, *text_, size);
+        renderer_->endUIRecording();
+      });
+    }
     if (parts_.world) drawWorld(e_, *renderer_, v);
     // The scene's own world, without the models the UI shows (the menus' trucks).
     const bool showsWorld = renderer_->stats().triangles >= kWorldTriangles;
-    if (parts_.ui) drawCanvases(e_, *renderer_, *text_, size);
+    renderer_->runAfterShadowPass();  // a frame whose world drew no pass
+    if (recorded) renderer_->playUI();
+    else if (parts_.ui) drawCanvases(e_, *renderer_, *text_, size);
     double now = HostOverlay::hostNow(e_);
     drawFocus(size);
     overlay_->update(now);

@@ -728,6 +728,8 @@ void Renderer::drawWorld(const std::vector<MeshBatch>& batches, const WorldPass&
   const float pixelsPerUnit = pass.projection[1][1] * 0.5f * float(viewport_[3]);
   uploadInstances(batches, vp, shadows ? &shadowVP : nullptr, pass.light.sunDirection, pixelsPerUnit);
   if (shadows) renderShadowMap(batches, shadowVP);
+  // While the raster threads draw the map (the lit pass's first shadowed draw waits for it), the calling thread does what the caller left for here.
+  runAfterShadowPass();
   if (countSamples_) {
     if (!samplesQuery_) gl::GenQueries(1, &samplesQuery_);
     gl::BeginQuery(GL_SAMPLES_PASSED, samplesQuery_);
@@ -992,6 +994,9 @@ void Renderer::beginFrame(int width, int height, const eng::Vec4& clear) {
     inWorldTarget_ = worldFbo_ != 0;
   }
   worldSmaller_ = inWorldTarget_;
+  recording_ = false;
+  segments_.clear();
+  runCount_ = segmentStart_ = 0;
   gl::BindFramebuffer(GL_FRAMEBUFFER, inWorldTarget_ ? worldFbo_ : 0);
   resetViewport();
   gl::DepthMask(GL_TRUE);
@@ -1106,7 +1111,14 @@ void Renderer::end3D() {
 }
 
 void Renderer::begin2D() {
-  if (gathering_) return;
+  // While recording, the runs go on from the last piece (end2D closed it).
+  if (recording_) return;
+  runCount_ = 0;
+  segmentStart_ = 0;
+  begin2DState();
+}
+
+void Renderer::begin2DState() {
   finishWorldTarget();
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_CULL_FACE);
@@ -1114,13 +1126,12 @@ void Renderer::begin2D() {
   gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   gl::ActiveTexture(GL_TEXTURE0);
   current2D_ = -1;
-  runCount_ = 0;
 }
 
 namespace {
 
 // Every corner at full alpha (a mix of two opaque colours may land a rounding short of 1).
-bool opaque(const eng::Vec4& c) { return c.w >= 0.99999f; }
+bool opaque(float alpha) { return alpha >= 0.99999f; }
 constexpr float kSmallestOccluder = 6.f;  // square pixels
 // Hiding pays from about this share of the window; below it the UI is looked at again this often.
 constexpr double kOccludersPayFrom = 0.05;
@@ -1140,7 +1151,7 @@ eng::Vec2 highest(std::initializer_list<eng::Vec2> ps) {
 }  // namespace
 
 std::vector<Renderer::Vertex2D>& Renderer::runFor(unsigned texture, eng::Vec2 lo, eng::Vec2 hi) {
-  for (size_t i = runCount_; i-- > 0;) {
+  for (size_t i = runCount_; i-- > segmentStart_;) {
     Run2D& r = runs2D_[i];
     if (r.texture == texture) {
       r.lo = glm::min(r.lo, lo);
@@ -1162,13 +1173,6 @@ std::vector<Renderer::Vertex2D>& Renderer::runFor(unsigned texture, eng::Vec2 lo
 
 void Renderer::quad(const Quad& q, const eng::Vec4& colour) {
   if (colour.w <= 0.f) return;
-  if (gathering_) {
-    if (opaque(colour)) {
-      gatherOpaque(q[0], q[1], q[2]);
-      gatherOpaque(q[0], q[2], q[3]);
-    }
-    return;
-  }
   auto& run = runFor(0, lowest({q[0], q[1], q[2], q[3]}), highest({q[0], q[1], q[2], q[3]}));
   for (int i : {0, 1, 2, 0, 2, 3}) run.push_back(Vertex2D{q[i].x, q[i].y, 0.f, 0.f, colour.x, colour.y, colour.z, colour.w});
 }
@@ -1184,10 +1188,6 @@ void Renderer::triangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, const eng::Vec4& 
 void Renderer::triangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, const eng::Vec4& ca, const eng::Vec4& cb,
                         const eng::Vec4& cc) {
   if (ca.w <= 0.f && cb.w <= 0.f && cc.w <= 0.f) return;
-  if (gathering_) {
-    if (opaque(ca) && opaque(cb) && opaque(cc)) gatherOpaque(a, b, c);
-    return;
-  }
   auto& run = runFor(0, lowest({a, b, c}), highest({a, b, c}));
   run.push_back(Vertex2D{a.x, a.y, 0.f, 0.f, ca.x, ca.y, ca.z, ca.w});
   run.push_back(Vertex2D{b.x, b.y, 0.f, 0.f, cb.x, cb.y, cb.z, cb.w});
@@ -1195,15 +1195,15 @@ void Renderer::triangle(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, const eng::Vec4& 
 }
 
 void Renderer::texturedQuad(unsigned texture, const Quad& q, const Quad& uv, const eng::Vec4& colour) {
-  if (colour.w <= 0.f || texture == 0 || gathering_) return;
+  if (colour.w <= 0.f || texture == 0) return;
   auto& run = runFor(texture, lowest({q[0], q[1], q[2], q[3]}), highest({q[0], q[1], q[2], q[3]}));
   for (int i : {0, 1, 2, 0, 2, 3})
     run.push_back(Vertex2D{q[i].x, q[i].y, uv[i].x, uv[i].y, colour.x, colour.y, colour.z, colour.w});
 }
 
-void Renderer::flush2D() {
+void Renderer::flush2D(size_t from, size_t to) {
   batch_.clear();
-  for (size_t i = 0; i < runCount_; ++i) batch_.insert(batch_.end(), runs2D_[i].vertices.begin(), runs2D_[i].vertices.end());
+  for (size_t i = from; i < to; ++i) batch_.insert(batch_.end(), runs2D_[i].vertices.begin(), runs2D_[i].vertices.end());
   if (!batch_.empty()) {
     gl::BindVertexArray(vao2D_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo2D_);
@@ -1211,7 +1211,7 @@ void Renderer::flush2D() {
                    GL_STREAM_DRAW);
   }
   int first = 0;
-  for (size_t i = 0; i < runCount_; ++i) {
+  for (size_t i = from; i < to; ++i) {
     const Run2D& run = runs2D_[i];
     const int count = static_cast<int>(run.vertices.size());
     if (count == 0) continue;
@@ -1232,7 +1232,6 @@ void Renderer::flush2D() {
       stats_.uiPixels += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
     }
   }
-  runCount_ = 0;
 }
 
 unsigned Renderer::program2D(int k) {
@@ -1245,32 +1244,52 @@ unsigned Renderer::program2D(int k) {
   return prog2D_[size_t(k)];
 }
 
-void Renderer::beginOccluders() {
-  occluderVertices_.clear();
-  occludedArea_ = 0.0;
+void Renderer::beginUIRecording() {
+  recording_ = true;
+  runCount_ = 0;
+  segmentStart_ = 0;
+  segments_.clear();
+}
+
+void Renderer::closeSegment() {
+  if (runCount_ > segmentStart_) segments_.push_back(Segment{segmentStart_, runCount_, {}});
+  segmentStart_ = runCount_;
+}
+
+void Renderer::deferUI(std::function<void()> draw) {
+  closeSegment();
+  segments_.push_back(Segment{runCount_, runCount_, std::move(draw)});
+}
+
+void Renderer::endUIRecording() {
+  closeSegment();
+  recording_ = false;
   ++sinceGathered_;
   const bool pays = occluders_ == Occluders::Always ||
                     (occluders_ == Occluders::WhenTheyPay &&
                      (occludedShare_ >= kOccludersPayFrom || sinceGathered_ >= kOccluderRetry));
   // A world drawn smaller is stretched with a linear filter: each hidden world
   // pixel would bleed into the window pixels round it, past the UI's edges.
-  gathering_ = pays && !worldSmaller_;
-  if (gathering_) sinceGathered_ = 0;
-}
-
-void Renderer::gatherOpaque(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c) {
-  const float area = std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
-  // Slivers hide too little to pay for their own setup.
-  if (area < kSmallestOccluder) return;
-  occludedArea_ += area;
-  for (eng::Vec2 p : {a, b, c}) occluderVertices_.push_back(Vertex2D{p.x, p.y, 0.f, 0.f, 0.f, 0.f, 0.f, 1.f});
-}
-
-void Renderer::endOccluders() {
-  if (gathering_) occludedShare_ = occludedArea_ / (double(width_) * double(height_));
-  gathering_ = false;
+  if (!pays || worldSmaller_) return;
+  sinceGathered_ = 0;
+  occluderVertices_.clear();
+  double area = 0.0;
+  for (size_t i = 0; i < runCount_; ++i) {
+    const Run2D& run = runs2D_[i];
+    if (run.texture) continue;
+    for (size_t t = 0; t + 2 < run.vertices.size(); t += 3) {
+      const Vertex2D &a = run.vertices[t], &b = run.vertices[t + 1], &c = run.vertices[t + 2];
+      if (!opaque(a.a) || !opaque(b.a) || !opaque(c.a)) continue;
+      const float size = std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+      // Slivers hide too little to pay for their own setup.
+      if (size < kSmallestOccluder) continue;
+      area += size;
+      occluderVertices_.insert(occluderVertices_.end(), {a, b, c});
+    }
+  }
+  occludedShare_ = area / (double(width_) * double(height_));
   if (occluderVertices_.empty()) return;
-  // The flat UI program places them exactly where the UI will paint them; its depth is the near plane.
+  // The UI's own triangles through its own program cover exactly the pixels it will paint; its depth is the near plane.
   gl::UseProgram(program2D(0));
   gl::Uniform2f(u2_[0].screen, static_cast<float>(width_), static_cast<float>(height_));
   current2D_ = -1;
@@ -1292,9 +1311,36 @@ void Renderer::endOccluders() {
   stats_.occluderTriangles += static_cast<long long>(occluderVertices_.size() / 3);
 }
 
+void Renderer::playUI() {
+  for (Segment& seg : segments_) {
+    if (seg.draw) {
+      seg.draw();
+      continue;
+    }
+    begin2DState();
+    flush2D(seg.first, seg.last);
+    gl::BindVertexArray(0);
+    gl::Disable(GL_BLEND);
+  }
+  segments_.clear();
+  runCount_ = 0;
+  segmentStart_ = 0;
+}
+
+void Renderer::runAfterShadowPass() {
+  if (!afterShadowPass_) return;
+  auto f = std::move(afterShadowPass_);
+  afterShadowPass_ = nullptr;
+  f();
+}
+
 void Renderer::end2D() {
-  if (gathering_) return;
-  flush2D();
+  if (recording_) {
+    closeSegment();
+    return;
+  }
+  flush2D(0, runCount_);
+  runCount_ = 0;
   gl::BindVertexArray(0);
   gl::Disable(GL_BLEND);
 }

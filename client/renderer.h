@@ -3,6 +3,7 @@
 // world, and a batch of flat or textured triangles in window pixels for the UI.
 // It knows nothing of scenes; the world and UI views feed it.
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -132,19 +133,26 @@ class Renderer {
   // Off: every change of texture starts a draw, in call order (tests compare the two).
   void setReorder2D(bool on) { reorder2D_ = on; }
 
-  // ---- the UI's opaque parts, before the world. Between these two the 2D calls
-  // draw nothing: they gather the triangles the UI will paint fully opaque
-  // (untextured, every corner's alpha 1). endOccluders writes their depth at the
-  // near plane with colour writes off, so the world's fragments under them fail
-  // the depth test and are never shaded; the UI then draws over them as ever.
-  // Nothing is gathered while the world is drawn smaller than the window.
-  void beginOccluders();
-  void endOccluders();
-  bool gatheringOccluders() const { return gathering_; }
-  // Gathering costs the calling thread a walk of the UI and a draw (0.3 ms at
-  // 1280 x 720 here), so by default it is done only while the last gathering
-  // hid a fair share of the window (a dialog, a menu's backdrop), and tried
-  // again every so often. Off: the world is shaded under the UI too.
+  // ---- the UI recorded before the world and drawn after it. Between begin and
+  // end the 2D calls (and deferUI's pieces, the models inside the UI) are kept,
+  // not drawn; playUI draws them in order. endUIRecording writes the depth of
+  // the triangles the UI will paint fully opaque (untextured, every corner's
+  // alpha 1) at the near plane with colour writes off, so the world's
+  // fragments under them fail the depth test and are never shaded. Nothing is
+  // hidden while the world is drawn smaller than the window.
+  void beginUIRecording();
+  void endUIRecording();
+  bool recordingUI() const { return recording_; }
+  void deferUI(std::function<void()> draw);
+  void playUI();
+  // Work for the calling thread while the sun's map is drawn: run by the next
+  // drawWorld after its shadow pass, or by runAfterShadowPass if none came.
+  void setAfterShadowPass(std::function<void()> f) { afterShadowPass_ = std::move(f); }
+  void runAfterShadowPass();
+  // The depth draw costs the calling thread about 0.1 ms, so by default it is
+  // made only while the last look hid a fair share of the window (a dialog,
+  // a menu's backdrop); otherwise the UI is looked at again every so often.
+  // Off: the world is shaded under the UI too.
   enum class Occluders { Off, WhenTheyPay, Always };
   void setOccluders(Occluders o) { occluders_ = o; }
   Occluders occluders() const { return occluders_; }
@@ -238,7 +246,8 @@ class Renderer {
         burntColour, sunColour, fogColour, fog;
   };
 
-  void flush2D();
+  void flush2D(size_t from, size_t to);
+  void begin2DState();
   void drawMesh(unsigned vao, int count, const glm::mat4& model, const eng::Vec4& colour, float checker, bool unlit);
   void countDraw(long long triangles) {
     ++stats_.drawCalls;
@@ -344,14 +353,21 @@ class Renderer {
   int programsBuilt_ = 0;
   // The UI's opaque triangles gathered for this frame's world (window pixels).
   std::vector<Vertex2D> occluderVertices_;
-  bool gathering_ = false;
+  // The recorded UI: runs [first, last) drawn in one go, or a piece drawn by a call.
+  struct Segment {
+    size_t first = 0, last = 0;
+    std::function<void()> draw;
+  };
+  std::vector<Segment> segments_;
+  size_t segmentStart_ = 0;  // runs before it are closed: nothing joins them
+  bool recording_ = false;
+  std::function<void()> afterShadowPass_;
+  void closeSegment();
   Occluders occluders_ = Occluders::WhenTheyPay;
-  double occludedArea_ = 0.0;   // square pixels, this frame's
   double occludedShare_ = 1.0;  // of the window, at the last gathering (1 before any: the first frame gathers)
   int sinceGathered_ = 0;       // frames
   bool countSamples_ = false;
   unsigned samplesQuery_ = 0;
-  void gatherOpaque(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c);
   unsigned program2D(int k);
   int warmStep_ = 0;                  // the next piece warmWorld makes ready
   std::array<int, 4> warmMeshes_{-1, -1, -1, -1};  // one triangle of each kind of surface

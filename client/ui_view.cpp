@@ -207,20 +207,22 @@ void drawTree(Renderer& r, TextRenderer& tr, const ui::Canvas& canvas, eng::Game
   if (!root && o->getComponent<ui::Canvas>()) return;  // a nested canvas draws on its own turn
   if (auto* rect = o->getComponent<ui::RectElement>()) {
     Frame f{screenCorners(canvas, *rect, screen)};
-    // While the renderer gathers the opaque parts, a model and the texts (never opaque) are left for the real pass.
-    const bool gathering = r.gatheringOccluders();
-    if (!gathering && o->getComponent<eng::render::ModelView>()) {
+    if (o->getComponent<eng::render::ModelView>()) {
       // A 3D model inside the UI: what was batched so far goes first, the model over it.
       r.end2D();
       Vec2 lo = glm::min(glm::min(f.c[0], f.c[1]), glm::min(f.c[2], f.c[3]));
       Vec2 hi = glm::max(glm::max(f.c[0], f.c[1]), glm::max(f.c[2], f.c[3]));
-      drawModelView(o->engine(), r, *o, lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+      eng::GameObject* view = o;
+      auto draw = [view, &r, lo, hi] { drawModelView(view->engine(), r, *view, lo.x, lo.y, hi.x - lo.x, hi.y - lo.y); };
+      // A recorded UI draws it in its turn, after the world.
+      if (r.recordingUI()) r.deferUI(draw);
+      else draw();
       r.begin2D();
     }
     for (auto& c : o->components()) {
       if (auto* img = dynamic_cast<ui::Image*>(c.get())) {
         drawImage(r, *img, f, ps);
-      } else if (auto* txt = dynamic_cast<ui::Text*>(c.get()); txt && !gathering) {
+      } else if (auto* txt = dynamic_cast<ui::Text*>(c.get())) {
         drawText(r, tr, *txt, *rect, f, canvas.scaleFactor(screen), ps);
       }
     }
@@ -248,12 +250,6 @@ void drawCanvases(eng::Engine& e, Renderer& r, TextRenderer& text, Vec2 screen) 
   r.begin2D();
   for (auto* c : canvases) drawTree(r, text, *c, c->gameObject(), screen, true, ps);
   r.end2D();
-}
-
-void gatherCanvasOccluders(eng::Engine& e, Renderer& r, TextRenderer& text, Vec2 screen) {
-  r.beginOccluders();
-  if (r.gatheringOccluders()) drawCanvases(e, r, text, screen);
-  r.endOccluders();
 }
 
 }  // namespace client

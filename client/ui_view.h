@@ -18,9 +18,6 @@ class Renderer;
 class TextRenderer;
 
 void drawCanvases(eng::Engine& e, Renderer& r, TextRenderer& text, eng::Vec2 screen);
-// The same walk while the renderer gathers the UI's opaque parts (Renderer::beginOccluders):
-// only the shapes, no texts, no models.
-void gatherCanvasOccluders(eng::Engine& e, Renderer& r, TextRenderer& text, eng::Vec2 screen);
 
 // An element's corners in window pixels: lower-left, upper-left, upper-right, lower-right.
 std::array<eng::Vec2, 4> screenCorners(const eng::ui::Canvas& canvas, const eng::ui::RectElement& rect,
