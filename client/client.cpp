@@ -287,14 +287,34 @@ void Client::render() {
     View v = worldView(e_, size.x / size.y);
     renderer_->setPixelRatio(window_->pixelRatio());
     renderer_->beginFrame(static_cast<int>(size.x), static_cast<int>(size.y), v.clear);
-    // This frame's UI is laid out and recorded while the raster threads draw
-    // the sun's map, its opaque parts hide the world under them, and it is
-    // drawn over the world after it.
-    const bool recorded = parts_.world && parts_.ui;
+    // What is drawn over the world: the canvases, the focus frame, the host's
+    // overlay and the pause veil.
+    auto overWorld = [&] {
+      if (parts_.ui) drawCanvases(e_, *renderer_, *text_, size);
+      double now = HostOverlay::hostNow(e_);
+      drawFocus(size);
+      overlay_->update(now);
+      overlay_->draw(*renderer_, *text_, size, now);
+      if (paused_ || focusPaused_) {
+        renderer_->begin2D();
+        renderer_->rect(0, 0, size.x, size.y, eng::Vec4(0.f, 0.f, 0.f, 0.35f));
+        if (const TextTexture* t = text_->get("Paused (P to resume)", static_cast<int>(32 * size.y / 720.f))) {
+          float x = std::round((size.x - t->width) * 0.5f), y = std::round((size.y - t->height) * 0.5f);
+          float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+          renderer_->texturedQuad(t->texture, Quad{eng::Vec2(x, y + h), eng::Vec2(x, y), eng::Vec2(x + w, y), eng::Vec2(x + w, y + h)},
+                                  Quad{eng::Vec2(0, 1), eng::Vec2(0, 0), eng::Vec2(1, 0), eng::Vec2(1, 1)}, eng::Vec4(1.f));
+        }
+        renderer_->end2D();
+      }
+    };
+    // It is laid out and recorded while the raster threads draw the sun's map,
+    // its opaque parts hide the world under them, and it is drawn over the
+    // world after it.
+    const bool recorded = parts_.world;
     if (recorded) {
       renderer_->setAfterShadowPass([&] {
         renderer_->beginUIRecording();
-        drawCanvases(e_, *renderer_, *text_, size);
+        overWorld();
         renderer_->endUIRecording();
       });
     }
@@ -303,22 +323,7 @@ void Client::render() {
     const bool showsWorld = renderer_->stats().triangles >= kWorldTriangles;
     renderer_->runAfterShadowPass();  // a frame whose world drew no pass
     if (recorded) renderer_->playUI();
-    else if (parts_.ui) drawCanvases(e_, *renderer_, *text_, size);
-    double now = HostOverlay::hostNow(e_);
-    drawFocus(size);
-    overlay_->update(now);
-    overlay_->draw(*renderer_, *text_, size, now);
-    if (paused_ || focusPaused_) {
-      renderer_->begin2D();
-      renderer_->rect(0, 0, size.x, size.y, eng::Vec4(0.f, 0.f, 0.f, 0.35f));
-      if (const TextTexture* t = text_->get("Paused (P to resume)", static_cast<int>(32 * size.y / 720.f))) {
-        float x = std::round((size.x - t->width) * 0.5f), y = std::round((size.y - t->height) * 0.5f);
-        float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
-        renderer_->texturedQuad(t->texture, Quad{eng::Vec2(x, y + h), eng::Vec2(x, y), eng::Vec2(x + w, y), eng::Vec2(x + w, y + h)},
-                                Quad{eng::Vec2(0, 1), eng::Vec2(0, 0), eng::Vec2(1, 0), eng::Vec2(1, 1)}, eng::Vec4(1.f));
-      }
-      renderer_->end2D();
-    }
+    else overWorld();
     renderer_->endFrame();
     text_->endFrame();
     ++framesDrawn_;
