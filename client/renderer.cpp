@@ -994,9 +994,12 @@ void Renderer::beginFrame(int width, int height, const eng::Vec4& clear) {
     inWorldTarget_ = worldFbo_ != 0;
   }
   worldSmaller_ = inWorldTarget_;
+  // A frame that threw part way leaves nothing behind: no half-made recording, no work
+  // holding the last frame's references.
   recording_ = false;
   segments_.clear();
   runCount_ = segmentStart_ = 0;
+  afterShadowPass_ = nullptr;
   gl::BindFramebuffer(GL_FRAMEBUFFER, inWorldTarget_ ? worldFbo_ : 0);
   resetViewport();
   gl::DepthMask(GL_TRUE);
