@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "client/host_overlay.h"
 #include "client/renderer.h"
+#include "engine/camera/camera.h"
+#include "engine/host/host_channel.h"
 #include "engine/render/quality.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "hostbridge/run_setup.h"
 #include "tests/client/client_fixture.h"
 
 namespace {
@@ -21,6 +26,25 @@ struct Drawn {
   long long samples = 0;     // the world's shaded pixels
   long long occluders = 0;   // the UI's triangles that hid it
 };
+
+// The engine's state as it stands, drawn once with the UI's occluders on or off.
+Drawn drawOnce(client::Client& c, bool occluders) {
+  c.renderer().setOccluders(occluders ? client::Renderer::Occluders::Always : client::Renderer::Occluders::Off);
+  c.renderer().setCountWorldSamples(true);
+  c.render();
+  Drawn d{c.readPixels(), c.renderStats().worldSamples, c.renderStats().occluderTriangles};
+  c.present();
+  c.renderer().setOccluders(client::Renderer::Occluders::WhenTheyPay);
+  c.renderer().setCountWorldSamples(false);
+  return d;
+}
+
+int differing(const client::Pixels& a, const client::Pixels& b) {
+  int n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) n += a.at(x, y) != b.at(x, y) ? 1 : 0;
+  return n;
+}
 
 struct HudOccluders : client_test::ArenaWindowFixture {
   // The arena under the play camera, the briefing closed, the picture held still.
@@ -59,23 +83,7 @@ struct HudOccluders : client_test::ArenaWindowFixture {
     SDL_Point p = centreOf(path);
     tap(p.x, p.y);
   }
-  // The engine's state as it stands, drawn once with the UI's occluders on or off.
-  Drawn draw(bool occluders) {
-    client->renderer().setOccluders(occluders ? client::Renderer::Occluders::Always : client::Renderer::Occluders::Off);
-    client->renderer().setCountWorldSamples(true);
-    client->render();
-    Drawn d{client->readPixels(), client->renderStats().worldSamples, client->renderStats().occluderTriangles};
-    client->present();
-    client->renderer().setOccluders(client::Renderer::Occluders::WhenTheyPay);
-    client->renderer().setCountWorldSamples(false);
-    return d;
-  }
-  static int differing(const client::Pixels& a, const client::Pixels& b) {
-    int n = 0;
-    for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x) n += a.at(x, y) != b.at(x, y) ? 1 : 0;
-    return n;
-  }
+  Drawn draw(bool occluders) { return drawOnce(*client, occluders); }
 };
 
 TEST_F(HudOccluders, TheArenaLooksTheSameAndIsShadedLessUnderTheOpaqueParts) {
@@ -191,6 +199,44 @@ TEST_F(HudOccluders, ASeeThroughOrFadingElementHidesNothing) {
   EXPECT_LT(opaque.samples, without.samples);
   EXPECT_GT(opaque.occluders, without.occluders);
   EXPECT_EQ(differing(opaque.pixels, opaqueShaded.pixels), 0);
+}
+
+// The host's own dialog is drawn over the world with the canvases: its opaque
+// panel hides the world under it too.
+using HostDialogOccluders = client_test::WindowFixture;
+
+TEST_F(HostDialogOccluders, TheHostsDialogHidesTheWorldUnderItsPanel) {
+  eng::Engine& e = f.e();
+  hostbridge::RunSetup setup;
+  hostbridge::setUpDesktopRun(e, setup);
+  struct Teardown {
+    ~Teardown() { hostbridge::tearDownDesktopRun(); }
+  } teardown;
+  e.createObject("SDKManager");
+  eng::GameObject* cam = e.createObject("Camera");
+  cam->setPosition({0.f, 2.f, -10.f});
+  cam->addComponent<eng::Camera>();
+  // A wall filling the view, so every pixel under the panel is the world's.
+  eng::GameObject* wall = e.createObject("Wall");
+  wall->setPosition({0.f, 2.f, 0.f});
+  auto recipe = std::make_shared<eng::render::MeshRecipe>();
+  recipe->name = "wall";
+  recipe->add(eng::render::Shape::Box, eng::Vec3(0.f), eng::Vec3(60.f, 40.f, 1.f), 0);
+  auto* mr = wall->addComponent<eng::render::MeshRenderer>();
+  mr->recipe = recipe;
+  mr->material.palette[0].colour = eng::Vec3(0.5f, 0.6f, 0.7f);
+  e.awakePending();
+  eng::host::callHost("showPrivacyDialog", {int32_t(0)});
+  frame();
+  ASSERT_EQ(client->overlay().openDialogs(), std::vector<int32_t>{0});
+  const auto layout = client->overlay().layout(client->screenSize(), client::HostOverlay::hostNow(e));
+  ASSERT_FALSE(layout.panels.empty());
+  const auto& panel = layout.panels.front();
+  ASSERT_TRUE(panel.dialog);
+
+  const Drawn shaded = drawOnce(*client, false), hidden = drawOnce(*client, true);
+  EXPECT_EQ(differing(shaded.pixels, hidden.pixels), 0);
+  EXPECT_LT(double(hidden.samples), double(shaded.samples) - 0.9 * double(panel.w * panel.h));
 }
 
 }  // namespace
