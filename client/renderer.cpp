@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -312,7 +313,12 @@ bool Renderer::warmWorld() {
     pass.shadowRadius = 6.f;
     pass.sky = false;
     auto at = [](float z) { return glm::translate(glm::mat4(1.f), eng::Vec3(0.f, 0.f, z)); };
-    drawWorld({MeshBatch{mesh, &kMaterial, {at(10.f)}, true}, MeshBatch{mesh, &kMaterial, {at(500.f)}, true}}, pass);
+    // Once with the haze everywhere, once with none.
+    for (float fogStart : {0.f, 1e4f}) {
+      pass.light.fogStart = fogStart;
+      pass.light.fogEnd = fogStart + 1.f;
+      drawWorld({MeshBatch{mesh, &kMaterial, {at(10.f)}, true}, MeshBatch{mesh, &kMaterial, {at(500.f)}, true}}, pass);
+    }
   } else if (piece == Sky) {
     // Its triangle covers the screen whatever the matrices: an empty scissor box keeps every pixel.
     WorldPass pass;
@@ -677,8 +683,8 @@ void Renderer::renderShadowMap(const std::vector<MeshBatch>& batches, const glm:
   setViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3], scissor_);
 }
 
-Renderer::MeshProgram& Renderer::meshProgram(int surface, int taps) {
-  size_t v = shaders::meshVariant(surface, taps);
+Renderer::MeshProgram& Renderer::meshProgram(int surface, int taps, bool fog) {
+  size_t v = shaders::meshVariant(surface, taps, fog);
   MeshProgram& p = meshPrograms_[v];
   if (p.id) return p;
   p.id = build("mesh", &shaders::program("mesh").variants[v]);
@@ -727,6 +733,7 @@ void Renderer::drawWorld(const std::vector<MeshBatch>& batches, const WorldPass&
   // Window pixels a unit spans at a depth of 1, up the view.
   const float pixelsPerUnit = pass.projection[1][1] * 0.5f * float(viewport_[3]);
   uploadInstances(batches, vp, shadows ? &shadowVP : nullptr, pass.light.sunDirection, pixelsPerUnit);
+  findClearRows(batches, vp, pass);
   if (shadows) renderShadowMap(batches, shadowVP);
   // While the raster threads draw the map (the lit pass's first shadowed draw waits for it), the calling thread does what the caller left for here.
   runAfterShadowPass();
@@ -742,6 +749,78 @@ void Renderer::drawWorld(const std::vector<MeshBatch>& batches, const WorldPass&
     GLuint samples = 0;
     gl::GetQueryObjectuiv(samplesQuery_, GL_QUERY_RESULT, &samples);
     stats_.worldSamples = std::max(0LL, stats_.worldSamples) + samples;
+  }
+}
+
+void Renderer::findClearRows(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const WorldPass& pass) {
+  // The haze is nothing nearer than fogStart (a pixel's colour is then its own
+  // to the bit), so what lies wholly nearer is drawn without working it out.
+  // A batch that reaches past it (the floor, under the far stands) is drawn in
+  // two bands of rows: below, the rows that can only show it nearer than that.
+  const int rows = viewport_[3];
+  const float reach = pass.light.fogStart - 0.5f;  // a margin for rounding
+  const glm::mat4 inv = glm::inverse(viewProj);
+  const eng::Vec3 eye = pass.eye;
+  // How far along the ray through (x, y) (clip space) the eye sees the plane at
+  // height y0 under it; infinite where the ray does not fall to it.
+  auto toPlane = [&](float x, float y, float y0) {
+    glm::vec4 far = inv * glm::vec4(x, y, 1.f, 1.f);
+    eng::Vec3 d = glm::normalize(eng::Vec3(far) / far.w - eye);
+    if (!(eye.y > y0) || d.y > -1e-4f) return std::numeric_limits<float>::infinity();
+    return (y0 - eye.y) / d.y;
+  };
+  for (size_t i = 0; i < batches.size(); ++i) {
+    BatchRun& r = runs_[i];
+    r.clearRows = hazeBands_ ? rows : 0;
+    if (!hazeBands_) continue;
+    const Mesh* m = meshOf(batches[i]);
+    if (!m || r.litCount + r.coarseCount == 0) continue;
+    float farthest = 0.f, lowest = std::numeric_limits<float>::infinity(), highest = -lowest;
+    eng::Vec2 least(lowest), most(highest);  // the copies' extent across the ground
+    float top = -1.f, bottom = 1.f;  // and their rows in clip space
+    for (int k = r.lit; k < r.lit + r.litCount + r.coarseCount; ++k) {  // the coarse copies follow the others
+      for (int c = 0; c < 8; ++c) {
+        const glm::vec4 w = instances_[size_t(k)] * glm::vec4(corner(m->lo, m->hi, c), 1.f);
+        farthest = std::max(farthest, glm::length(eng::Vec3(w) - eye));
+        lowest = std::min(lowest, w.y);
+        highest = std::max(highest, w.y);
+        least = glm::min(least, eng::Vec2(w.x, w.z));
+        most = glm::max(most, eng::Vec2(w.x, w.z));
+        const glm::vec4 q = viewProj * w;
+        if (q.w <= 1e-4f) {
+          top = 1.f;
+          bottom = -1.f;
+        } else {
+          top = std::max(top, q.y / q.w);
+          bottom = std::min(bottom, q.y / q.w);
+        }
+      }
+    }
+    if (farthest <= reach) continue;
+    r.clearRows = 0;
+    // Only a flat batch (a floor) is worth a second draw: the bound below is
+    // close for it alone, and it alone covers enough pixels to pay for the draw.
+    const eng::Vec2 across = most - least;
+    if (highest - lowest > 0.01f * std::max(across.x, across.y)) continue;
+    // The copies' points all stand above `lowest`, so along a falling ray none
+    // lies further than where it meets that height. The rows from the foot up
+    // to n are clear when the four corners of that band see it near enough.
+    auto clear = [&](int n) {
+      const float y = -1.f + 2.f * float(n) / float(rows);
+      for (float cx : {-1.f, 1.f})
+        for (float cy : {-1.f, y})
+          if (!(toPlane(cx, cy, lowest) <= reach)) return false;
+      return true;
+    };
+    int lo = 0, hi = rows;  // clear(lo) holds
+    while (lo < hi) {
+      const int mid = (lo + hi + 1) / 2;
+      if (clear(mid)) lo = mid;
+      else hi = mid - 1;
+    }
+    // No band where the copies show wholly on one side of the line.
+    const float line = -1.f + 2.f * float(lo) / float(rows);
+    r.clearRows = bottom >= line ? 0 : top <= line ? rows : lo;
   }
 }
 
@@ -784,20 +863,26 @@ void Renderer::drawLit(const std::vector<MeshBatch>& batches, const glm::mat4& v
   gl::FrontFace(glm::determinant(glm::mat3(pass.view)) < 0.f ? GL_CW : GL_CCW);
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
-  // Each kind of surface in two runs: the batches in the sun's shadow box with
-  // the level's kernel, then those wholly outside it with none (the map would
-  // find them lit anyway), the near things first so what they hide loses the depth test.
+  // Each kind of surface in up to four runs: the batches in the sun's shadow
+  // box with the level's kernel, then those wholly outside it with none (the
+  // map would find them lit anyway); each first without the haze, then with it
+  // (a batch in two bands of rows is in both). The near things go first so what
+  // they hide loses the depth test.
+  const int rows = viewport_[3];
   for (int pattern : kSurfaceOrder)
-    for (int run = 0; run < (taps > 0 ? 2 : 1); ++run) {
-      const int kernel = run == 0 ? taps : 0;
+    for (int run = 0; run < (taps > 0 ? 4 : 2); ++run) {
+      const int kernel = run / 2 == 0 ? taps : 0;
+      const bool hazed = run % 2 == 1;
       // Without a map the one run takes every batch.
       auto takes = [&](size_t i) {
-        return drawsLit(batches[i], runs_[i], pattern) && (taps == 0 || runs_[i].shadowed == (run == 0));
+        const BatchRun& r = runs_[i];
+        return drawsLit(batches[i], r, pattern) && (taps == 0 || r.shadowed == (run / 2 == 0)) &&
+               (hazed ? r.clearRows < rows : r.clearRows > 0);
       };
       bool any = false;
       for (size_t i = 0; i < batches.size() && !any; ++i) any = takes(i);
       if (!any) continue;
-      MeshProgram& p = meshProgram(pattern, kernel);
+      MeshProgram& p = meshProgram(pattern, kernel, hazed);
       gl::UseProgram(p.id);
       if (p.pass != pass_) {
         p.pass = pass_;
@@ -825,8 +910,15 @@ void Renderer::drawLit(const std::vector<MeshBatch>& batches, const glm::mat4& v
           current = b.material;
           setMaterial(p, *b.material);
         }
+        const bool band = r.clearRows > 0 && r.clearRows < rows;
+        if (band) {
+          gl::Enable(GL_SCISSOR_TEST);
+          if (hazed) gl::Scissor(viewport_[0], viewport_[1] + r.clearRows, viewport_[2], rows - r.clearRows);
+          else gl::Scissor(viewport_[0], viewport_[1], viewport_[2], r.clearRows);
+        }
         drawRun(*m, pattern, r.lit, r.litCount);
         if (r.coarseCount > 0) drawRun(meshes_[size_t(m->coarse)], pattern, r.coarse, r.coarseCount);
+        if (band) setViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3], scissor_);
       }
     }
   gl::BindVertexArray(0);

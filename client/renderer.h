@@ -132,6 +132,8 @@ class Renderer {
   void end2D();
   // Off: every change of texture starts a draw, in call order (tests compare the two).
   void setReorder2D(bool on) { reorder2D_ = on; }
+  // Off: every lit batch works out the haze, however near (tests compare the two).
+  void setHazeBands(bool on) { hazeBands_ = on; }
 
   // ---- the UI recorded before the world and drawn after it. Between begin and
   // end the 2D calls (and deferUI's pieces, the models inside the UI) are kept,
@@ -233,6 +235,9 @@ class Renderer {
     int coarse = 0, coarseCount = 0;  // the copies small on screen, drawn with the coarser mesh
     int shadow = 0, shadowCount = 0;
     bool shadowed = false;
+    // Rows of the viewport, from its foot, in which every copy drawn lies
+    // nearer than the haze begins (drawn without it); the rows above take it.
+    int clearRows = 0;
   };
   struct CachedMesh {
     std::weak_ptr<const eng::render::MeshRecipe> recipe;
@@ -264,7 +269,9 @@ class Renderer {
   void drawRun(const Mesh& m, int surface, int first, int count);
   void drawSky(const WorldPass& pass);
   void drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::mat4& viewProj, const eng::Vec3& sunDirection);
-  MeshProgram& meshProgram(int surface, int taps);
+  MeshProgram& meshProgram(int surface, int taps, bool fog);
+  // Each batch's clearRows, from where its lit copies are and the haze begins.
+  void findClearRows(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const WorldPass& pass);
   bool drawsLit(const MeshBatch& b, const BatchRun& r, int surface) const;
   void setMaterial(const MeshProgram& p, const eng::render::Material& material);
   unsigned patternTexture(int surface);
@@ -342,6 +349,7 @@ class Renderer {
   std::vector<Run2D> runs2D_;
   size_t runCount_ = 0;
   bool reorder2D_ = true;
+  bool hazeBands_ = true;
   std::vector<Vertex2D> batch_;  // the runs end to end, as uploaded
   std::vector<Vertex2D>& runFor(unsigned texture, eng::Vec2 lo, eng::Vec2 hi);
   int width_ = 1, height_ = 1;

@@ -108,8 +108,9 @@ in vec4 aM3;
 )";
 
 // The lit pass, one program per kind of surface (plain, PATTERN_DIRT,
-// PATTERN_BANDS for stripes, slats and tread, PATTERN_CROWD) and shadow kernel
-// (SHADOW_TAPS 0 or 1). Faces are flat, so paint, light and the pattern's
+// PATTERN_BANDS for stripes, slats and tread, PATTERN_CROWD), shadow kernel
+// (SHADOW_TAPS 0 or 1) and haze (FOG 1; 0 where all that is drawn lies nearer
+// than the haze begins, which leaves the same pixels). Faces are flat, so paint, light and the pattern's
 // texture coordinates are all worked out per vertex; a pixel reads at most its
 // pattern's texture and the shadow map. The patterns are textures made at load
 // (client/patterns.cpp), tiled in world space.
@@ -127,7 +128,9 @@ uniform vec3 uSunColour;
 uniform vec3 uAmbient;
 uniform vec3 uGround;
 uniform vec3 uEye;
+#if FOG
 out vec3 vToEye;
+#endif
 // What a pixel's colour is: plain, its face's colour (vColour); dirt without
 // a shadow map, the dirt's value times vColour plus vAdd; else the pattern
 // over vPaint, charred, times vLight. The sun's share (vSun) is what a shadow takes away.
@@ -183,7 +186,9 @@ void main() {
   vSun = sun;
 #endif
 #endif
+#if FOG
   vToEye = w.xyz - uEye;
+#endif
 #if SHADOW_TAPS > 0
   // An orthographic sun: the map's coordinates are linear over a face.
   vShadow = (uShadowVP * w).xyz * 0.5 + 0.5 - vec3(0.0, 0.0, 0.0012);
@@ -209,7 +214,9 @@ const char* kFragmentMesh = R"(
 #if defined(PATTERN_DIRT) || defined(PATTERN_BANDS) || defined(PATTERN_CROWD)
 #define PATTERNED 1
 #endif
+#if FOG
 in vec3 vToEye;
+#endif
 #if !defined(PATTERNED) || (defined(PATTERN_DIRT) && SHADOW_TAPS == 0)
 flat in vec3 vColour;
 #else
@@ -237,8 +244,10 @@ flat in float vTop;
 uniform vec3 uStripe;
 uniform float uKeep;
 uniform vec3 uBurntColour;
+#if FOG
 uniform vec3 uFogColour;
 uniform vec2 uFog;
+#endif
 out vec4 fragColour;
 void main() {
 #if SHADOW_TAPS == 1
@@ -272,8 +281,12 @@ void main() {
   vec3 c = base * vLight;
 #endif
 #endif
+#if FOG
   float f = smoothstep(uFog.x, uFog.y, length(vToEye)) * 0.94;
   fragColour = vec4(mix(c, uFogColour, f), 1.0);
+#else
+  fragColour = vec4(c, 1.0);
+#endif
 }
 )";
 
@@ -383,11 +396,12 @@ const char* const kSurfaceNames[kSurfaceKinds] = {"plain", "dirt", "bands", "cro
 std::vector<Variant> meshVariants() {
   std::vector<Variant> v;
   for (int p = 0; p < kSurfaceKinds; ++p)
-    for (int taps : kShadowTaps) {
-      std::string d = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
-      if (*kSurfaceDefines[p]) d += std::string("#define ") + kSurfaceDefines[p] + " 1\n";
-      v.push_back({std::string(kSurfaceNames[p]) + "_shadow" + std::to_string(taps), d});
-    }
+    for (int taps : kShadowTaps)
+      for (int fog : {1, 0}) {
+        std::string d = "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define FOG " + std::to_string(fog) + "\n";
+        if (*kSurfaceDefines[p]) d += std::string("#define ") + kSurfaceDefines[p] + " 1\n";
+        v.push_back({std::string(kSurfaceNames[p]) + "_shadow" + std::to_string(taps) + (fog ? "" : "_clear"), d});
+      }
   return v;
 }
 
@@ -434,10 +448,10 @@ int surfaceOf(int pattern) {
   return pattern >= 0 && pattern < kPatternKinds ? kSurface[pattern] : 0;
 }
 
-size_t meshVariant(int surface, int taps) {
+size_t meshVariant(int surface, int taps, bool fog) {
   size_t t = 0;
   while (t + 1 < kShadowTaps.size() && kShadowTaps[t] < taps) ++t;
-  return size_t(std::clamp(surface, 0, kSurfaceKinds - 1)) * kShadowTaps.size() + t;
+  return (size_t(std::clamp(surface, 0, kSurfaceKinds - 1)) * kShadowTaps.size() + t) * 2 + (fog ? 0 : 1);
 }
 
 const ProgramSource& program(std::string_view name) {

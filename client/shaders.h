@@ -35,7 +35,7 @@ std::string assemble(Dialect d, Stage s, std::string_view defines, std::string_v
 
 // Every program the renderer can build, with every variant it builds.
 const std::vector<ProgramSource>& all();
-// The mesh program comes in one variant per kind of surface and shadow kernel
+// The mesh program comes in one variant per kind of surface, shadow kernel and haze
 // (none, or one hardware-filtered tap: a 2 x 2 filtered comparison). The six patterns
 // (eng::render::Pattern, None to Tread) are drawn by four kinds: plain, dirt,
 // bands (hazard stripes, grille slats and tyre tread share one strip) and crowd.
@@ -44,7 +44,9 @@ inline constexpr int kSurfaceKinds = 4;
 inline constexpr std::array<int, 2> kShadowTaps = {0, 1};
 int surfaceOf(int pattern);  // 0 plain, 1 dirt, 2 bands, 3 crowd
 // Index into the "mesh" program's variants (taps rounded up to a kernel there is).
-size_t meshVariant(int surface, int taps);
+// Each comes with the horizon's haze and without it (for what lies nearer than
+// the haze begins: the same pixels for less work).
+size_t meshVariant(int surface, int taps, bool fog = true);
 
 // One of them by name; throws std::out_of_range for an unknown name.
 const ProgramSource& program(std::string_view name);

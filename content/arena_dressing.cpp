@@ -190,7 +190,9 @@ void dressArena(eng::Engine& e, GameObject* arena, const ArenaTables& t) {
   if (GameObject* floor = arena->findChild("Floor")) {
     auto r = std::make_shared<MeshRecipe>();
     r->name = "arena floor";
-    r->add(Shape::Box, {0.f, 0.f, 0.f}, {a.w + 2.f * a.th, 1.f, a.l + 2.f * a.th}, kDirt).pattern = Pattern::Dirt;
+    // A slab with the collider's top face (its sides are under the barriers): the
+    // renderer bounds how far off the floor can be seen from how thick it is.
+    r->add(Shape::Box, {0.f, 0.45f, 0.f}, {a.w + 2.f * a.th, 0.1f, a.l + 2.f * a.th}, kDirt).pattern = Pattern::Dirt;
     dress(floor, r, m)->castShadows = false;
   }
   dress(arena, barriers(arena, a), m);

@@ -290,3 +290,50 @@ TEST_F(WorldDraw, SmokeAndFlamesAreSoftSpritesDrawnInOneCall) {
 }
 
 }  // namespace
+
+// The haze begins 40 m out: the floor is drawn in two bands of rows, the near
+// one without working the haze out, and the near box without it at all. The
+// picture is the one drawn with the haze worked out for every pixel, the
+// seam between the bands included, for one more draw.
+TEST_F(WorldDraw, WhatLiesNearerThanTheHazeIsDrawnWithoutItAndLooksTheSame) {
+  eng::Engine& e = f.e();
+  f.prefs->setInt(eng::kQualityKey, static_cast<int>(eng::Quality::Low));
+  auto* env = e.createObject("Air")->addComponent<render::Environment>();
+  env->fogStart = 40.f;
+  env->fogEnd = 70.f;  // steep, so a band drawn without it where it has begun shows
+  eng::GameObject* cam = e.createObject("Camera");
+  cam->setPosition({0.f, 3.f, 0.f});  // looking north (+z), the horizon across the middle
+  cam->setRotation(eng::headingToQuat(20.f));
+  cam->addComponent<eng::Camera>();
+  eng::GameObject* floor = e.createObject("Floor");
+  floor->setPosition({0.f, -0.05f, 0.f});  // a slab, as the arena's
+  auto dirt = std::make_shared<render::MeshRecipe>();
+  dirt->name = "floor";
+  dirt->add(render::Shape::Box, Vec3(0.f), {600.f, 0.1f, 600.f}, 0).pattern = render::Pattern::Dirt;
+  auto* mr = floor->addComponent<render::MeshRenderer>();
+  mr->recipe = dirt;
+  mr->material.palette[0].colour = Vec3(0.55f, 0.42f, 0.3f);
+  drawnBox(e, "Near", {-2.f, 1.f, 12.f}, {2.f, 2.f, 2.f}, Vec3(0.8f, 0.2f, 0.1f));
+  drawnBox(e, "Far", {20.f, 3.f, 120.f}, {6.f, 6.f, 6.f}, Vec3(0.2f, 0.3f, 0.8f));
+  e.awakePending();
+  frame();
+  const client::Pixels banded = frame();
+  const int bandedDraws = client->renderStats().drawCalls;
+  client->renderer().setHazeBands(false);
+  frame();
+  const client::Pixels whole = frame();
+  const int wholeDraws = client->renderStats().drawCalls;
+  EXPECT_EQ(bandedDraws, wholeDraws + 1) << "the floor in two bands, the rest as many draws as before";
+  int differ = 0, worst = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const glm::ivec4 d = glm::abs(banded.at(x, y) - whole.at(x, y));
+      const int m = std::max({d.x, d.y, d.z});
+      worst = std::max(worst, m);
+      differ += m > 1;
+    }
+  EXPECT_EQ(differ, 0) << "worst difference " << worst;
+  // The haze shows where it should: the far blue box is nearly the pale horizon.
+  const glm::ivec2 far = project(e, {20.f, 3.f, 120.f});
+  EXPECT_GT(whole.at(far.x, far.y).x, 150) << "no haze on the far box";
+}
