@@ -390,6 +390,15 @@ int Renderer::createMesh(const std::vector<MeshVertex>& vertices) {
     m.lo = glm::min(m.lo, eng::Vec3(v.px, v.py, v.pz));
     m.hi = glm::max(m.hi, eng::Vec3(v.px, v.py, v.pz));
   }
+  double top = 0.0;  // the area of the faces turned up at the box's top
+  for (size_t t = 0; t + 2 < vertices.size(); t += 3) {
+    const MeshVertex *a = &vertices[t], *b = a + 1, *c = a + 2;
+    if (a->py != m.hi.y || b->py != m.hi.y || c->py != m.hi.y) continue;
+    const double cross = double(b->px - a->px) * double(c->pz - a->pz) - double(b->pz - a->pz) * double(c->px - a->px);
+    if (a->ny > 0.99f) top += std::abs(cross) * 0.5;
+  }
+  const double box = double(m.hi.x - m.lo.x) * double(m.hi.z - m.lo.z);
+  m.solidTop = box > 0.0 && top >= box * (1.0 - 1e-4);
   gl::GenVertexArrays(1, &m.vao);
   gl::GenBuffers(1, &m.vbo);
   gl::GenBuffers(1, &m.ebo);
@@ -743,7 +752,7 @@ void Renderer::drawWorld(const std::vector<MeshBatch>& batches, const WorldPass&
   }
   drawLit(batches, vp, shadowVP, pass, shadows);
   if (!shadows && pass.blobs) drawBlobShadows(*pass.blobs, vp, pass.light.sunDirection);
-  if (pass.sky) drawSky(pass);
+  if (pass.sky) drawSky(pass, fillCuts_ ? floorRows(batches, vp, pass) : 0);
   if (countSamples_) {
     gl::EndQuery(GL_SAMPLES_PASSED);
     GLuint samples = 0;
@@ -771,8 +780,8 @@ void Renderer::findClearRows(const std::vector<MeshBatch>& batches, const glm::m
   };
   for (size_t i = 0; i < batches.size(); ++i) {
     BatchRun& r = runs_[i];
-    r.clearRows = hazeBands_ ? rows : 0;
-    if (!hazeBands_) continue;
+    r.clearRows = fillCuts_ ? rows : 0;
+    if (!fillCuts_) continue;
     const Mesh* m = meshOf(batches[i]);
     if (!m || r.litCount + r.coarseCount == 0) continue;
     float farthest = 0.f, lowest = std::numeric_limits<float>::infinity(), highest = -lowest;
@@ -822,6 +831,63 @@ void Renderer::findClearRows(const std::vector<MeshBatch>& batches, const glm::m
     const float line = -1.f + 2.f * float(lo) / float(rows);
     r.clearRows = bottom >= line ? 0 : top <= line ? rows : lo;
   }
+}
+
+int Renderer::floorRows(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const WorldPass& pass) const {
+  // The sky is tested against the depth of every 4 x 4 block of the window;
+  // where a floor covers whole rows it cannot show, so it is not drawn there.
+  const int rows = viewport_[3], cols = viewport_[2];
+  if (rows <= 0 || cols <= 0) return 0;
+  const glm::mat4 inv = glm::inverse(viewProj);
+  int best = 0;
+  for (size_t i = 0; i < batches.size(); ++i) {
+    const Mesh* m = meshOf(batches[i]);
+    const BatchRun& r = runs_[i];
+    if (!m || !m->solidTop || !batches[i].material) continue;
+    for (int k = r.lit; k < r.lit + r.litCount; ++k) {  // drawn in full (a box has no coarser mesh)
+      const glm::mat4& model = instances_[size_t(k)];
+      // Only a top that stays level: its plane is one height, its rectangle a quad across the ground.
+      if (std::abs(model[0].y) > 1e-5f || std::abs(model[2].y) > 1e-5f || model[1].y <= 0.f) continue;
+      eng::Vec2 q[4];
+      const float xs[4] = {m->lo.x, m->hi.x, m->hi.x, m->lo.x}, zs[4] = {m->lo.z, m->lo.z, m->hi.z, m->hi.z};
+      float height = 0.f;
+      for (int c = 0; c < 4; ++c) {
+        const glm::vec4 w = model * glm::vec4(xs[c], m->hi.y, zs[c], 1.f);
+        q[c] = eng::Vec2(w.x, w.z);
+        height = w.y;
+      }
+      if (!(pass.eye.y > height)) continue;  // seen from below, its top is not drawn
+      const float turn = (q[1].x - q[0].x) * (q[2].y - q[0].y) - (q[1].y - q[0].y) * (q[2].x - q[0].x);
+      // Whether the pixel centre at (x, y) (clip space) sees the top, inside the depth range.
+      auto sees = [&](float x, float y) {
+        glm::vec4 n = inv * glm::vec4(x, y, -1.f, 1.f), f = inv * glm::vec4(x, y, 1.f, 1.f);
+        const eng::Vec3 a = eng::Vec3(n) / n.w, b = eng::Vec3(f) / f.w;
+        if (std::abs(b.y - a.y) < 1e-6f) return false;
+        const float s = (height - a.y) / (b.y - a.y);
+        if (!(s > 1e-3f && s < 1.f - 1e-3f)) return false;
+        const eng::Vec3 p = a + (b - a) * s;
+        for (int c = 0; c < 4; ++c) {
+          const eng::Vec2 e = q[(c + 1) % 4] - q[c], d = eng::Vec2(p.x, p.z) - q[c];
+          if ((e.x * d.y - e.y * d.x) * turn < 0.01f * std::abs(turn) * glm::length(e)) return false;  // a centimetre in
+        }
+        return true;
+      };
+      // The band of rows 0..n-1 lies under the top when its corner pixels do (both are convex).
+      const float x = 1.f - 1.f / float(cols);
+      auto covered = [&](int n) {
+        const float y0 = -1.f + 1.f / float(rows), y1 = -1.f + float(2 * n - 1) / float(rows);
+        return sees(-x, y0) && sees(x, y0) && sees(-x, y1) && sees(x, y1);
+      };
+      int lo = 0, hi = rows;  // covered(lo) holds
+      while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (covered(mid)) lo = mid;
+        else hi = mid - 1;
+      }
+      best = std::max(best, lo);
+    }
+  }
+  return best;
 }
 
 bool Renderer::drawsLit(const MeshBatch& b, const BatchRun& r, int surface) const {
@@ -935,7 +1001,8 @@ void Renderer::drawRun(const Mesh& m, int surface, int first, int count) {
   countDraw(static_cast<long long>(length / 3) * count);
 }
 
-void Renderer::drawSky(const WorldPass& pass) {
+void Renderer::drawSky(const WorldPass& pass, int coveredRows) {
+  if (coveredRows >= viewport_[3]) return;
   if (!progSky_) {
     progSky_ = build("sky");
     uk_ = {gl::GetUniformLocation(progSky_, "uInvViewProj"), gl::GetUniformLocation(progSky_, "uTop"),
@@ -957,7 +1024,12 @@ void Renderer::drawSky(const WorldPass& pass) {
   // The view mirrors z, so the sky's rays are in the mirrored frame too.
   gl::Uniform3f(uk_.sunDir, light.sunDirection.x, light.sunDirection.y, light.sunDirection.z);
   gl::BindVertexArray(emptyVao_);
+  if (coveredRows > 0) {
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(viewport_[0], viewport_[1] + coveredRows, viewport_[2], viewport_[3] - coveredRows);
+  }
   gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  if (coveredRows > 0) setViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3], scissor_);
   countDraw(1);
   gl::BindVertexArray(0);
   gl::DepthMask(GL_TRUE);

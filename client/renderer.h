@@ -132,8 +132,9 @@ class Renderer {
   void end2D();
   // Off: every change of texture starts a draw, in call order (tests compare the two).
   void setReorder2D(bool on) { reorder2D_ = on; }
-  // Off: every lit batch works out the haze, however near (tests compare the two).
-  void setHazeBands(bool on) { hazeBands_ = on; }
+  // Off: every lit batch works out the haze, however near, and the sky is
+  // tested over the whole view, under the floor too (tests compare the two).
+  void setFillCuts(bool on) { fillCuts_ = on; }
 
   // ---- the UI recorded before the world and drawn after it. Between begin and
   // end the 2D calls (and deferUI's pieces, the models inside the UI) are kept,
@@ -224,6 +225,7 @@ class Renderer {
     std::array<int, 4> first{}, length{};
     eng::Vec3 lo{0.f}, hi{0.f};  // the box round its vertices
     int coarse = -1;  // the same recipe with its round parts cut coarser (-1: nothing to save)
+    bool solidTop = false;  // faces turned up at the top of its box cover all of that rectangle (a floor)
     // The simpler shape the shadow pass draws for it (client/shadow_caster.h); 0: the mesh itself.
     unsigned casterVao = 0, casterVbo = 0, casterEbo = 0;
     int casterCount = 0;  // indices
@@ -267,11 +269,13 @@ class Renderer {
                const WorldPass& pass, bool shadows);
   // One run of copies of one mesh's triangles of one kind of surface.
   void drawRun(const Mesh& m, int surface, int first, int count);
-  void drawSky(const WorldPass& pass);
+  void drawSky(const WorldPass& pass, int coveredRows = 0);
   void drawBlobShadows(const std::vector<eng::Vec4>& blobs, const glm::mat4& viewProj, const eng::Vec3& sunDirection);
   MeshProgram& meshProgram(int surface, int taps, bool fog);
   // Each batch's clearRows, from where its lit copies are and the haze begins.
   void findClearRows(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const WorldPass& pass);
+  // Rows of the viewport, from its foot, that a solid floor drawn this pass covers whole.
+  int floorRows(const std::vector<MeshBatch>& batches, const glm::mat4& viewProj, const WorldPass& pass) const;
   bool drawsLit(const MeshBatch& b, const BatchRun& r, int surface) const;
   void setMaterial(const MeshProgram& p, const eng::render::Material& material);
   unsigned patternTexture(int surface);
@@ -349,7 +353,7 @@ class Renderer {
   std::vector<Run2D> runs2D_;
   size_t runCount_ = 0;
   bool reorder2D_ = true;
-  bool hazeBands_ = true;
+  bool fillCuts_ = true;
   std::vector<Vertex2D> batch_;  // the runs end to end, as uploaded
   std::vector<Vertex2D>& runFor(unsigned texture, eng::Vec2 lo, eng::Vec2 hi);
   int width_ = 1, height_ = 1;

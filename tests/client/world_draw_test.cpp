@@ -292,9 +292,10 @@ TEST_F(WorldDraw, SmokeAndFlamesAreSoftSpritesDrawnInOneCall) {
 }  // namespace
 
 // The haze begins 40 m out: the floor is drawn in two bands of rows, the near
-// one without working the haze out, and the near box without it at all. The
-// picture is the one drawn with the haze worked out for every pixel, the
-// seam between the bands included, for one more draw.
+// one without working the haze out, and the near box without it at all; the
+// sky is not drawn in the rows the floor covers. The picture is the one drawn
+// with the haze worked out for every pixel and the sky over all of them, the
+// seam between the bands and the horizon included, for one more draw.
 TEST_F(WorldDraw, WhatLiesNearerThanTheHazeIsDrawnWithoutItAndLooksTheSame) {
   eng::Engine& e = f.e();
   f.prefs->setInt(eng::kQualityKey, static_cast<int>(eng::Quality::Low));
@@ -319,7 +320,7 @@ TEST_F(WorldDraw, WhatLiesNearerThanTheHazeIsDrawnWithoutItAndLooksTheSame) {
   frame();
   const client::Pixels banded = frame();
   const int bandedDraws = client->renderStats().drawCalls;
-  client->renderer().setHazeBands(false);
+  client->renderer().setFillCuts(false);
   frame();
   const client::Pixels whole = frame();
   const int wholeDraws = client->renderStats().drawCalls;
