@@ -15,11 +15,13 @@ using SavedPlaces = std::vector<std::pair<RectElement*, Vec2>>;
 
 void collectSubtree(GameObject* o, SavedPlaces& out) {
   // RectElement is final: its own type is the only one that casts.
-  for (auto& c : o->components())
-    if (typeid(*c) == typeid(RectElement)) {
+  for (auto& c : o->components()) {
+    const Component& component = *c;
+    if (typeid(component) == typeid(RectElement)) {
       auto* r = static_cast<RectElement*>(c.get());
       out.emplace_back(r, r->anchoredPosition());
     }
+  }
   for (auto* ch : o->children()) collectSubtree(ch, out);
 }
 
