@@ -46,6 +46,21 @@ struct WindowFixture : testing::Test {
     return p;
   }
 
+  eng::GameObject* obj(const std::string& path) {
+    eng::GameObject* o = f.e().findPath(path);
+    if (!o) throw std::runtime_error("no object " + path);
+    return o;
+  }
+  // An element's rectangle in window pixels.
+  eng::ui::Rect screenRect(const std::string& path) {
+    eng::GameObject* o = obj(path);
+    auto c = o->getComponent<eng::ui::RectElement>()->worldCorners();
+    auto* canvas = eng::ui::canvasOf(o);
+    eng::Vec2 a = canvas->canvasToScreen(c[0], client->screenSize());
+    eng::Vec2 b = canvas->canvasToScreen(c[2], client->screenSize());
+    return {glm::min(a, b), glm::abs(b - a)};
+  }
+
   void pushMouse(Uint32 type, int x, int y) {
     SDL_Event ev{};
     ev.type = type;
@@ -88,11 +103,6 @@ struct ArenaWindowFixture : WindowFixture {
   void TearDown() override {
     SDL_EventState(SDL_WINDOWEVENT, SDL_ENABLE);
     WindowFixture::TearDown();
-  }
-  eng::GameObject* obj(const std::string& path) {
-    eng::GameObject* o = f.e().findPath(path);
-    if (!o) throw std::runtime_error("no object " + path);
-    return o;
   }
   gameplay::GamePlayController& gc() { return *f.e().findObjectOfType<gameplay::GamePlayController>(); }
 };

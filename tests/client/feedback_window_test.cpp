@@ -17,14 +17,6 @@ namespace {
 using eng::GameObject;
 
 struct FeedbackWindow : client_test::ArenaWindowFixture {
-  eng::ui::Rect screenRect(const std::string& path) {
-    GameObject* o = obj(path);
-    auto c = o->getComponent<eng::ui::RectElement>()->worldCorners();
-    auto* canvas = eng::ui::canvasOf(o);
-    eng::Vec2 a = canvas->canvasToScreen(c[0], client->screenSize()), b = canvas->canvasToScreen(c[2], client->screenSize());
-    eng::Vec2 lo = glm::min(a, b), hi = glm::max(a, b);
-    return {lo, hi - lo};
-  }
   // Green and red pixels of the player's bar, along its middle row.
   int barPixels(const client::Pixels& p) {
     eng::ui::Rect r = screenRect("Player Health");

@@ -59,19 +59,6 @@ struct LookWindow : client_test::WindowFixture {
       client::savePixels(p, std::string(dir) + "/" + shot + ".bmp");
     return p;
   }
-  eng::GameObject* obj(const std::string& path) {
-    eng::GameObject* o = f.e().findPath(path);
-    if (!o) throw std::runtime_error("no object " + path);
-    return o;
-  }
-  // An element's rectangle in window pixels.
-  ui::Rect screenRect(const std::string& path) {
-    eng::GameObject* o = obj(path);
-    auto c = o->getComponent<ui::RectElement>()->worldCorners();
-    auto* canvas = ui::canvasOf(o);
-    Vec2 a = canvas->canvasToScreen(c[0], client->screenSize()), b = canvas->canvasToScreen(c[2], client->screenSize());
-    return {glm::min(a, b), glm::abs(b - a)};
-  }
   void tapAt(const std::string& path) {
     Vec2 m = screenRect(path).center();
     tap(static_cast<int>(m.x), static_cast<int>(m.y));

@@ -68,13 +68,6 @@ struct HudOccluders : client_test::ArenaWindowFixture {
     wc.pixelRatio = pixelRatio;
     client = std::make_unique<client::Client>(f.e(), wc);
   }
-  ui::Rect screenRect(const std::string& path) {
-    eng::GameObject* o = obj(path);
-    auto c = o->getComponent<ui::RectElement>()->worldCorners();
-    auto* canvas = ui::canvasOf(o);
-    Vec2 a = canvas->canvasToScreen(c[0], client->screenSize()), b = canvas->canvasToScreen(c[2], client->screenSize());
-    return {glm::min(a, b), glm::abs(b - a)};
-  }
   SDL_Point centreOf(const std::string& path) {
     Vec2 m = screenRect(path).center();
     return {static_cast<int>(m.x), static_cast<int>(m.y)};
