@@ -511,6 +511,19 @@ bool mayShow(const glm::vec4* c, int n) {
   return true;
 }
 
+// The most rows, 0 to `rows`, from the viewport's foot for which `holds` is
+// true, when it holds for every band below one it holds for (0 always does).
+template <class Holds>
+int mostRows(int rows, Holds holds) {
+  int lo = 0, hi = rows;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (holds(mid)) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
+
 eng::Vec3 corner(const eng::Vec3& lo, const eng::Vec3& hi, int i) {
   return {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
 }
@@ -821,12 +834,7 @@ void Renderer::findClearRows(const std::vector<MeshBatch>& batches, const glm::m
           if (!(toPlane(cx, cy, lowest) <= reach)) return false;
       return true;
     };
-    int lo = 0, hi = rows;  // clear(lo) holds
-    while (lo < hi) {
-      const int mid = (lo + hi + 1) / 2;
-      if (clear(mid)) lo = mid;
-      else hi = mid - 1;
-    }
+    const int lo = mostRows(rows, clear);
     // No band where the copies show wholly on one side of the line.
     const float line = -1.f + 2.f * float(lo) / float(rows);
     r.clearRows = bottom >= line ? 0 : top <= line ? rows : lo;
@@ -878,13 +886,7 @@ int Renderer::floorRows(const std::vector<MeshBatch>& batches, const glm::mat4& 
         const float y0 = -1.f + 1.f / float(rows), y1 = -1.f + float(2 * n - 1) / float(rows);
         return sees(-x, y0) && sees(x, y0) && sees(-x, y1) && sees(x, y1);
       };
-      int lo = 0, hi = rows;  // covered(lo) holds
-      while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (covered(mid)) lo = mid;
-        else hi = mid - 1;
-      }
-      best = std::max(best, lo);
+      best = std::max(best, mostRows(rows, covered));
     }
   }
   return best;
